@@ -1,0 +1,258 @@
+// Code pages through iconv: the process's ANSI and OEM code pages, whole-text and buffer
+// conversions, and the narrow <-> UTF-8 file-name boundary. The only file that includes <iconv.h>.
+#include "kvplat/codepage.h"
+
+#include <kvplat/win32types.h>
+
+#include <iconv.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace kvplat {
+namespace {
+
+constexpr unsigned kDefaultCodePage = 936;
+
+// A code page number given in the environment; anything but a plain number naming a real code
+// page (not one of the aliases 0 to 3) keeps the default.
+unsigned CodePageFromEnv(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || *v == '\0') return kDefaultCodePage;
+  char* end = nullptr;
+  errno = 0;
+  unsigned long n = std::strtoul(v, &end, 10);
+  if (errno != 0 || *end != '\0' || n <= 3 || n > 65535) return kDefaultCodePage;
+  return static_cast<unsigned>(n);
+}
+
+std::atomic<unsigned>& AnsiSlot() {
+  static std::atomic<unsigned> cp{CodePageFromEnv("KVLIB_ACP")};
+  return cp;
+}
+
+std::atomic<unsigned>& OemSlot() {
+  static std::atomic<unsigned> cp{CodePageFromEnv("KVLIB_OEMCP")};
+  return cp;
+}
+
+unsigned Resolve(unsigned cp) {
+  if (cp == CP_ACP || cp == CP_THREAD_ACP) return AnsiCodePage();
+  if (cp == CP_OEMCP) return OemCodePage();
+  return cp;
+}
+
+// iconv's name for a code page number.
+std::string IconvName(unsigned cp) {
+  switch (cp) {
+    case 936: return "GBK";
+    case 54936: return "GB18030";
+    case 65001: return "UTF-8";
+    case 20127: return "ASCII";
+    case 28591: return "ISO-8859-1";
+    case 950: return "BIG5";
+    default: return "CP" + std::to_string(cp);
+  }
+}
+
+constexpr const char* kWideName = "WCHAR_T";
+constexpr const char* kFsName = "UTF-8";
+
+// iconv descriptors are not shareable between threads: each thread keeps its own, opened on
+// first use and closed when the thread ends. A handful of pairs is ever in use.
+class DescriptorCache {
+ public:
+  ~DescriptorCache() {
+    for (size_t i = 0; i < count_; ++i) iconv_close(slots_[i].cd);
+  }
+  // Null when iconv does not know one of the names.
+  iconv_t Get(const std::string& to, const std::string& from) {
+    for (size_t i = 0; i < count_; ++i) {
+      if (slots_[i].to == to && slots_[i].from == from) {
+        iconv(slots_[i].cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+        return slots_[i].cd;
+      }
+    }
+    iconv_t cd = iconv_open(to.c_str(), from.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
+    if (count_ == kSlots) {  // full: drop the oldest
+      iconv_close(slots_[0].cd);
+      for (size_t i = 1; i < kSlots; ++i) slots_[i - 1] = std::move(slots_[i]);
+      --count_;
+    }
+    slots_[count_++] = Slot{to, from, cd};
+    return cd;
+  }
+
+ private:
+  struct Slot {
+    std::string to, from;
+    iconv_t cd = nullptr;
+  };
+  static constexpr size_t kSlots = 8;
+  Slot slots_[kSlots];
+  size_t count_ = 0;
+};
+
+thread_local DescriptorCache tCache;
+
+// Runs cd over in (inUnit bytes per input unit). strict: any sequence that does not convert
+// fails the whole call. Otherwise such a unit is skipped and `replacement` written in its place
+// (an incomplete sequence at the end is replaced once). Output is raw bytes.
+bool Run(iconv_t cd, const char* in, size_t inLen, size_t inUnit, bool strict,
+         std::string_view replacement, std::string& out, bool* replaced) {
+  char* ip = const_cast<char*>(in);
+  size_t il = inLen;
+  char buf[1024];
+  while (il > 0) {
+    char* op = buf;
+    size_t ol = sizeof buf;
+    size_t r = iconv(cd, &ip, &il, &op, &ol);
+    out.append(buf, static_cast<size_t>(op - buf));
+    if (r != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG) continue;
+    if (strict) return false;
+    if (errno == EILSEQ) {
+      size_t skip = inUnit < il ? inUnit : il;
+      ip += skip;
+      il -= skip;
+    } else if (errno == EINVAL) {
+      il = 0;
+    } else {
+      return false;
+    }
+    out.append(replacement);
+    if (replaced != nullptr) *replaced = true;
+  }
+  char* op = buf;
+  size_t ol = sizeof buf;
+  iconv(cd, nullptr, nullptr, &op, &ol);
+  out.append(buf, static_cast<size_t>(op - buf));
+  return true;
+}
+
+bool NarrowToWide(unsigned cp, std::string_view in, bool strict, std::wstring& out) {
+  iconv_t cd = tCache.Get(kWideName, IconvName(Resolve(cp)));
+  if (cd == nullptr) return false;
+  static const wchar_t kReplacement = 0xFFFD;
+  std::string bytes;
+  if (!Run(cd, in.data(), in.size(), 1, strict,
+           std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement),
+           bytes, nullptr))
+    return false;
+  out.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+  return true;
+}
+
+bool WideToNarrow(unsigned cp, std::wstring_view in, bool strict, std::string_view defaultChar,
+                  std::string& out, bool* usedDefault) {
+  iconv_t cd = tCache.Get(IconvName(Resolve(cp)), kWideName);
+  if (cd == nullptr) return false;
+  std::string bytes;
+  if (!Run(cd, reinterpret_cast<const char*>(in.data()), in.size() * sizeof(wchar_t),
+           sizeof(wchar_t), strict, defaultChar, bytes, usedDefault))
+    return false;
+  out = std::move(bytes);
+  return true;
+}
+
+bool IsAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+// Byte text from one code page to another, strictly; false when it does not convert.
+bool Recode(const std::string& to, const std::string& from, std::string_view in, std::string& out) {
+  iconv_t cd = tCache.Get(to, from);
+  if (cd == nullptr) return false;
+  std::string bytes;
+  if (!Run(cd, in.data(), in.size(), 1, true, {}, bytes, nullptr)) return false;
+  out = std::move(bytes);
+  return true;
+}
+
+}  // namespace
+
+unsigned AnsiCodePage() { return AnsiSlot().load(std::memory_order_relaxed); }
+unsigned OemCodePage() { return OemSlot().load(std::memory_order_relaxed); }
+
+// An alias (0 to 3) puts back the start-up value.
+void SetAnsiCodePage(unsigned cp) {
+  AnsiSlot().store(cp <= 3 ? CodePageFromEnv("KVLIB_ACP") : cp, std::memory_order_relaxed);
+}
+void SetOemCodePage(unsigned cp) {
+  OemSlot().store(cp <= 3 ? CodePageFromEnv("KVLIB_OEMCP") : cp, std::memory_order_relaxed);
+}
+
+bool MultiByteToWide(unsigned codePage, std::string_view in, std::wstring& out) {
+  std::wstring w;
+  if (!NarrowToWide(codePage, in, true, w)) return false;
+  out = std::move(w);
+  return true;
+}
+
+bool WideToMultiByte(unsigned codePage, std::wstring_view in, std::string& out) {
+  return WideToNarrow(codePage, in, true, {}, out, nullptr);
+}
+
+int MultiByteToWideChar(unsigned codePage, unsigned flags, const char* src, int srcLen,
+                        wchar_t* dst, int dstLen) {
+  if (src == nullptr || srcLen == 0 || srcLen < -1 || dstLen < 0) return 0;
+  if (dstLen > 0 && dst == nullptr) return 0;
+  size_t n = srcLen == -1 ? std::strlen(src) + 1 : static_cast<size_t>(srcLen);
+  std::wstring w;
+  if (!NarrowToWide(codePage, std::string_view(src, n), (flags & MB_ERR_INVALID_CHARS) != 0, w))
+    return 0;
+  if (w.size() > static_cast<size_t>(INT_MAX)) return 0;
+  int need = static_cast<int>(w.size());
+  if (dstLen == 0) return need;
+  if (need > dstLen) return 0;
+  std::memcpy(dst, w.data(), w.size() * sizeof(wchar_t));
+  return need;
+}
+
+int WideCharToMultiByte(unsigned codePage, unsigned flags, const wchar_t* src, int srcLen,
+                        char* dst, int dstLen, const char* defaultChar, bool* usedDefault) {
+  if (usedDefault != nullptr) *usedDefault = false;
+  if (src == nullptr || srcLen == 0 || srcLen < -1 || dstLen < 0) return 0;
+  if (dstLen > 0 && dst == nullptr) return 0;
+  size_t n = srcLen == -1 ? std::wcslen(src) + 1 : static_cast<size_t>(srcLen);
+  std::string_view def = defaultChar != nullptr && *defaultChar != '\0'
+                             ? std::string_view(defaultChar, 1) : std::string_view("?", 1);
+  std::string s;
+  bool used = false;
+  if (!WideToNarrow(codePage, std::wstring_view(src, n), (flags & WC_ERR_INVALID_CHARS) != 0, def,
+                    s, &used))
+    return 0;
+  if (s.size() > static_cast<size_t>(INT_MAX)) return 0;
+  int need = static_cast<int>(s.size());
+  if (usedDefault != nullptr) *usedDefault = used;
+  if (dstLen == 0) return need;
+  if (need > dstLen) return 0;
+  std::memcpy(dst, s.data(), s.size());
+  return need;
+}
+
+std::string AnsiToFsName(std::string_view ansi) {
+  unsigned cp = AnsiCodePage();
+  std::string out;
+  if (cp == CP_UTF8 || IsAscii(ansi) || !Recode(kFsName, IconvName(cp), ansi, out))
+    return std::string(ansi);
+  return out;
+}
+
+std::string FsNameToAnsi(std::string_view fsName) {
+  unsigned cp = AnsiCodePage();
+  std::string out;
+  if (cp == CP_UTF8 || IsAscii(fsName) || !Recode(IconvName(cp), kFsName, fsName, out))
+    return std::string(fsName);
+  return out;
+}
+
+}  // namespace kvplat
