@@ -1,0 +1,206 @@
+#include "lookup_panel.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace steelfolio {
+namespace {
+
+const std::string kEmpty;
+const std::vector<std::string> kNoOptions;
+
+// Categories by the panel they get; names compare exactly.
+constexpr std::array<std::string_view, 8> kAngleAndFlat = {
+    "热轧扁钢", "冷拉扁钢", "热轧等边角钢", "热轧不等边角钢", "低合金等边角钢",
+    "不锈钢0Cr17系列等边角钢", "不锈钢1Cr17系列等边角钢", "不锈钢1Cr18系列等边角钢"};
+constexpr std::string_view kAngleArea = "热轧等边角钢（面积）";
+constexpr std::string_view kMesh = "钢板网";
+constexpr std::array<std::string_view, 11> kPipes = {
+    "直缝电焊钢管", "热轧无缝钢管", "冷拔无缝钢管", "冷拔方形无缝钢管", "热轧方形钢管", "热轧矩形钢管",
+    "椭圆形无缝钢管", "平椭圆形无缝钢管", "正六角形无缝钢管", "不等边六角形无缝钢管", "螺旋埋弧焊接钢管"};
+constexpr std::array<std::string_view, 4> kWeldedAndWire = {"普通焊接钢管", "加厚焊接钢管", "镀锌钢管",
+                                                           "预应力砼用轧痕钢丝"};
+
+constexpr std::string_view kThickness = "厚度(mm)";
+constexpr std::string_view kWallThickness = "壁厚(mm)";
+constexpr std::string_view kWeightPerMetre = "重量(kg/m)";
+constexpr std::string_view kWeightPerSquareMetre = "重量(kg/m2)";
+constexpr std::string_view kArea = "截面积(cm2)";
+constexpr std::string_view kPipeWeight = "重量(Kg/m)";  // capital K: a label of its own
+
+constexpr std::array<std::string_view, 9> kDimensionHeadings = {
+    "短节距(mm)", "长节距(mm)", "长边外径(mm)", "短边外径(mm)", "边宽(mm)",
+    "长轴外径(mm)", "短轴外径(mm)", "长边宽(mm)", "短边宽(mm)"};
+
+template <size_t N>
+bool OneOf(const std::array<std::string_view, N>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+bool LookupPanel::IsDimensionHeading(const std::string& heading) { return OneOf(kDimensionHeadings, heading); }
+
+void LookupPanel::Clear() {
+  rows_.clear();
+  keyOptions_.clear();
+  headingOptions_.clear();
+}
+
+const std::string& LookupPanel::Value(int r) const {
+  return r >= 0 && r < RowCount() ? rows_[static_cast<size_t>(r)].value : kEmpty;
+}
+
+const std::vector<std::string>& LookupPanel::Options(int r) const {
+  if (r < 0 || r >= RowCount()) return kNoOptions;
+  switch (rows_[static_cast<size_t>(r)].kind) {
+    case PanelItemKind::keys: return keyOptions_;
+    case PanelItemKind::headings: return headingOptions_;
+    case PanelItemKind::readOnly: break;
+  }
+  return kNoOptions;
+}
+
+void LookupPanel::BuildOptions(const SpecTable& table, PanelItemKind mode) {
+  if (mode == PanelItemKind::keys) {
+    keyOptions_.clear();
+    for (int r = 0; r < table.Rows(); ++r)
+      if (!table.Cell(r, 0).empty()) keyOptions_.push_back(table.Cell(r, 0));
+  } else {
+    headingOptions_.clear();
+    for (int c = 1; c < table.Cols(); ++c)
+      if (!IsDimensionHeading(table.Heading(c))) headingOptions_.push_back(table.Heading(c));
+  }
+}
+
+void LookupPanel::Build(const SpecTable& table, const std::string& category) {
+  Clear();
+  auto add = [&](std::string label, PanelItemKind kind) {
+    if (kind != PanelItemKind::readOnly) BuildOptions(table, kind);
+    rows_.push_back({std::move(label), {}, kind});
+  };
+  auto matrix = [&](std::string key, std::string_view thickness, std::string_view result) {
+    add(std::move(key), PanelItemKind::keys);
+    add(std::string(thickness), PanelItemKind::headings);
+    add(std::string(result), PanelItemKind::readOnly);
+  };
+  const std::string& first = table.Heading(0);
+  if (OneOf(kAngleAndFlat, category)) {
+    matrix(KeyHeading(first), kThickness, kWeightPerMetre);
+  } else if (category == kAngleArea) {
+    matrix(first, kThickness, kArea);
+  } else if (category == kMesh) {
+    matrix(KeyHeading(first), kThickness, kWeightPerSquareMetre);
+  } else if (OneOf(kPipes, category)) {
+    matrix(KeyHeading(first), kWallThickness, kPipeWeight);
+  } else if (OneOf(kWeldedAndWire, category)) {
+    add(first, PanelItemKind::keys);
+    add(std::string(kPipeWeight), PanelItemKind::readOnly);
+  } else {
+    add(first, PanelItemKind::keys);
+    // A table with a single data field has nothing to show beside its key.
+    if (table.Cols() >= 2) add(table.Heading(1), PanelItemKind::readOnly);
+    if (table.fieldCount > 3) add(table.Heading(2), PanelItemKind::readOnly);
+  }
+}
+
+void LookupPanel::SetValue(int r, const std::string& text) {
+  if (r >= 0 && r < RowCount()) rows_[static_cast<size_t>(r)].value = text;
+}
+
+bool LookupPanel::UserEdit(int r, const std::string& text, const SpecTable& table, GridFocus& focus) {
+  if (r < 0 || r >= RowCount() || rows_[static_cast<size_t>(r)].kind == PanelItemKind::readOnly) return false;
+  SetValue(r, text);
+  OnItemChanged(r, table, focus);
+  return true;
+}
+
+bool LookupPanel::LabelsMatchHeadings(int count, const SpecTable& table) const {
+  if (RowCount() < count || table.Cols() < count) return false;
+  for (int k = 0; k < count; ++k)
+    if (rows_[static_cast<size_t>(k)].label != table.Heading(k)) return false;
+  return true;
+}
+
+void LookupPanel::OnItemChanged(int r, const SpecTable& table, GridFocus& focus) {
+  if (RowCount() == 3 && LabelsMatchHeadings(3, table)) MatchRowLookup(r, table, focus);
+  if (RowCount() == 2 && LabelsMatchHeadings(2, table)) MatchRowLookup(r, table, focus);
+  if (RowCount() >= 3) {
+    const std::string& a = rows_[1].label;
+    const std::string& b = rows_[2].label;
+    if ((a == kThickness && (b == kWeightPerMetre || b == kWeightPerSquareMetre || b == kArea)) ||
+        (a == kWallThickness && b == kPipeWeight))
+      MatrixLookup(r, table, focus);
+  }
+}
+
+void LookupPanel::MatchRowLookup(int c, const SpecTable& table, GridFocus& focus) {
+  const std::string wanted = Value(c);
+  int found = -1;
+  for (int i = 0; i < table.Rows() && found < 0; ++i)
+    if (table.Cell(i, c) == wanted) found = i;
+  if (found < 0 && c == 0)
+    for (int i = 0; i < table.Rows() && found < 0; ++i)
+      if (table.Cell(i, 0).find(wanted) != std::string::npos) found = i;
+  if (found < 0) {
+    for (int k = 1; k < RowCount(); ++k) SetValue(k, {});
+    return;
+  }
+  for (int k = 0; k < RowCount(); ++k) SetValue(k, table.Cell(found, k));
+  focus = {GridFocus::selectRow, found, -1};
+}
+
+void LookupPanel::MatrixLookup(int r, const SpecTable& table, GridFocus& focus) {
+  if (r != 0 && r != 1) return;
+  const std::string key = Value(0);
+  const std::string thickness = Value(1);
+  // Either value empty: nothing to look up. (An empty key would otherwise match every row.)
+  if (key.empty() || thickness.empty()) {
+    SetValue(2, {});
+    return;
+  }
+  int n = -1;
+  for (int i = 0; i < table.Rows() && n < 0; ++i)
+    if (table.Cell(i, 0).find(key) != std::string::npos) n = i;
+  int col = -1;
+  for (int i = 0; i < table.Cols() && col < 0; ++i)
+    if (table.Heading(i) == thickness) col = i;
+  if (n < 0 || col < 0 || table.Cell(n, col).empty()) {
+    SetValue(2, {});
+    return;
+  }
+  SetValue(2, table.Cell(n, col));
+  focus = {GridFocus::currentCell, n, col};
+}
+
+void LookupPanel::OnGridDoubleClick(int row, int col, const SpecTable& table, GridFocus& focus) {
+  if (row < 0 || row >= table.Rows() || col < 0 || col >= table.Cols()) return;
+  const std::string& key = table.Cell(row, 0);
+  if (RowCount() >= 3 && LabelsMatchHeadings(3, table)) {
+    for (int k = 0; k < 3; ++k) SetValue(k, table.Cell(row, k));
+  } else if (RowCount() == 2 && LabelsMatchHeadings(2, table)) {
+    for (int k = 0; k < 2; ++k) SetValue(k, table.Cell(row, k));
+  } else if (table.Cell(row, col) == key) {
+    SetValue(0, key);
+    const std::string thickness = Value(1);
+    int at = -1;
+    if (!thickness.empty())
+      for (int i = 0; i < table.Cols() && at < 0; ++i)
+        if (table.Heading(i) == thickness) at = i;
+    if (at >= 0 && !table.Cell(row, at).empty())
+      SetValue(2, table.Cell(row, at));
+    else
+      SetValue(2, {});
+  } else if (!IsDimensionHeading(table.Heading(col))) {
+    SetValue(1, table.Heading(col));
+    SetValue(0, key);
+    SetValue(2, table.Cell(row, col));
+  }
+  // The filled key row finds its match again, which selects the row or cell in the grid. Only the
+  // key row is re-run: re-running a value row would search that column for the first equal value
+  // and could move the panel to another row that happens to hold the same weight.
+  if (RowCount() > 0) OnItemChanged(0, table, focus);
+}
+
+}  // namespace steelfolio

@@ -1,0 +1,70 @@
+// The lookup panel's rules: which rows a category gets, and what a change in the panel, or a
+// double-click in the grid, does to the panel and to the grid's selection.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "spec_table.h"
+
+namespace steelfolio {
+
+enum class PanelItemKind {
+  keys,      // drop-down of the values of field "1"
+  headings,  // drop-down of the thickness headings
+  readOnly,  // shows a looked-up value; what the user types is discarded
+};
+
+struct PanelRow {
+  std::string label;
+  std::string value;
+  PanelItemKind kind = PanelItemKind::readOnly;
+};
+
+// Where the grid's focus goes after a lookup.
+struct GridFocus {
+  enum Kind { none, selectRow, currentCell } kind = none;
+  int row = -1;
+  int col = -1;
+};
+
+class LookupPanel {
+ public:
+  // Rebuilds rows and option lists for the category whose table is loaded.
+  void Build(const SpecTable& table, const std::string& category);
+  void Clear();
+
+  const std::vector<PanelRow>& Rows() const { return rows_; }
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  const std::string& Value(int r) const;
+  const std::vector<std::string>& KeyOptions() const { return keyOptions_; }
+  const std::vector<std::string>& HeadingOptions() const { return headingOptions_; }
+  const std::vector<std::string>& Options(int r) const;
+
+  // The user set row r to text. A read-only row keeps its text and false is returned; any other
+  // row takes the text and the lookups run. The grid focus wanted afterwards goes to focus.
+  bool UserEdit(int r, const std::string& text, const SpecTable& table, GridFocus& focus);
+
+  // Runs the lookups after row r changed.
+  void OnItemChanged(int r, const SpecTable& table, GridFocus& focus);
+
+  // The user double-clicked cell (row, col) of the grid: fills the panel from that row, then
+  // lets the panel's key row find its match again.
+  void OnGridDoubleClick(int row, int col, const SpecTable& table, GridFocus& focus);
+
+  // Headings of dimension columns, never offered or taken as a thickness.
+  static bool IsDimensionHeading(const std::string& heading);
+
+ private:
+  void SetValue(int r, const std::string& text);
+  bool LabelsMatchHeadings(int count, const SpecTable& table) const;
+  void MatchRowLookup(int c, const SpecTable& table, GridFocus& focus);
+  void MatrixLookup(int r, const SpecTable& table, GridFocus& focus);
+  void BuildOptions(const SpecTable& table, PanelItemKind mode);
+
+  std::vector<PanelRow> rows_;
+  std::vector<std::string> keyOptions_;
+  std::vector<std::string> headingOptions_;
+};
+
+}  // namespace steelfolio

@@ -1,0 +1,262 @@
+#include "lookup_panel.h"
+
+#include <gtest/gtest.h>
+
+namespace steelfolio {
+namespace {
+
+SpecTable Table(std::vector<std::string> headings, std::vector<std::vector<std::string>> rows) {
+  SpecTable t;
+  t.fieldCount = static_cast<int>(headings.size()) + 1;
+  t.headings = std::move(headings);
+  t.rows = std::move(rows);
+  return t;
+}
+
+// A flat-bar cross table: widths down, thicknesses across. Width 10 comes before 100 and 100
+// before 1000, so a key search by substring finds different rows than an exact one would.
+SpecTable FlatBars() {
+  return Table({"边宽(mm)\\厚度(mm)", "3", "4", "5"},
+               {{"10", "0.24", "0.31", ""},
+                {"100", "2.36", "3.14", "3.93"},
+                {"20", "0.47", "0.63", "0.79"}});
+}
+
+// A row table of the last group: key, weight, area.
+SpecTable Bars() {
+  return Table({"直径(mm)", "重量(kg/m)", "截面积(cm2)"},
+               {{"5.5", "0.186", "0.2376"}, {"6", "0.222", "0.2827"}, {"16", "1.58", "2.011"},
+                {"6.5", "0.26", "0.3318"}});
+}
+
+std::vector<std::string> Labels(const LookupPanel& p) {
+  std::vector<std::string> out;
+  for (const auto& r : p.Rows()) out.push_back(r.label);
+  return out;
+}
+
+std::vector<std::string> Values(const LookupPanel& p) {
+  std::vector<std::string> out;
+  for (const auto& r : p.Rows()) out.push_back(r.value);
+  return out;
+}
+
+TEST(LookupPanelBuild, RowsPerCategoryGroup) {
+  const SpecTable matrix = FlatBars();
+  const SpecTable pipes = Table({"外径(mm)\\壁厚(mm)", "2.5", "3"}, {{"32", "1.82", "2.15"}});
+  const SpecTable welded = Table({"公称口径", "重量(Kg/m)"}, {{"15", "1.26"}});
+  const struct {
+    const char* category;
+    const SpecTable* table;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {"热轧扁钢", &matrix, {"边宽(mm)", "厚度(mm)", "重量(kg/m)"}},
+      {"不锈钢1Cr18系列等边角钢", &matrix, {"边宽(mm)", "厚度(mm)", "重量(kg/m)"}},
+      {"热轧等边角钢（面积）", &matrix, {"边宽(mm)\\厚度(mm)", "厚度(mm)", "截面积(cm2)"}},
+      {"钢板网", &matrix, {"边宽(mm)", "厚度(mm)", "重量(kg/m2)"}},
+      {"螺旋埋弧焊接钢管", &pipes, {"外径(mm)", "壁厚(mm)", "重量(Kg/m)"}},
+      {"镀锌钢管", &welded, {"公称口径", "重量(Kg/m)"}},
+      {"热轧圆钢", &matrix, {"边宽(mm)\\厚度(mm)", "3", "4"}},      // other: headings of fields 1..3
+      {"热轧圆钢", &welded, {"公称口径", "重量(Kg/m)"}},              // three fields: no third row
+      {"热轧扁钢 ", &welded, {"公称口径", "重量(Kg/m)"}},             // names compare exactly
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.category);
+    LookupPanel p;
+    p.Build(*c.table, c.category);
+    EXPECT_EQ(c.labels, Labels(p));
+    EXPECT_EQ(std::vector<std::string>(c.labels.size()), Values(p));
+  }
+}
+
+TEST(LookupPanelBuild, OptionLists) {
+  SpecTable t = Table({"长边宽(mm)\\厚度", "长边宽(mm)", "短边宽(mm)", "4", "5"},
+                      {{"25", "25", "16", "1.2", ""}, {"", "", "", "", ""}, {"32", "32", "20", "1.5", "1.9"}});
+  LookupPanel p;
+  p.Build(t, "热轧不等边角钢");
+  EXPECT_EQ((std::vector<std::string>{"25", "32"}), p.Options(0));      // empty keys skipped
+  EXPECT_EQ((std::vector<std::string>{"4", "5"}), p.Options(1));        // dimension headings left out
+  EXPECT_TRUE(p.Options(2).empty());
+  EXPECT_EQ(PanelItemKind::readOnly, p.Rows()[2].kind);
+}
+
+TEST(LookupPanelBuild, SingleFieldTableGetsOnlyTheKeyRow) {
+  LookupPanel p;
+  p.Build(Table({"型号"}, {{"A"}}), "其他");
+  EXPECT_EQ((std::vector<std::string>{"型号"}), Labels(p));
+  GridFocus f;
+  EXPECT_TRUE(p.UserEdit(0, "A", Table({"型号"}, {{"A"}}), f));  // no lookup applies; no crash
+}
+
+TEST(MatrixLookup, SizeAndThicknessFindTheCell) {
+  const SpecTable t = FlatBars();
+  LookupPanel p;
+  p.Build(t, "热轧扁钢");
+  GridFocus f;
+  EXPECT_TRUE(p.UserEdit(0, "20", t, f));
+  EXPECT_EQ("", p.Value(2));  // no thickness yet
+  EXPECT_EQ(GridFocus::none, f.kind);
+  EXPECT_TRUE(p.UserEdit(1, "4", t, f));
+  EXPECT_EQ("0.63", p.Value(2));
+  EXPECT_EQ(GridFocus::currentCell, f.kind);
+  EXPECT_EQ(2, f.row);
+  EXPECT_EQ(2, f.col);
+}
+
+TEST(MatrixLookup, EdgeCases) {
+  const SpecTable t = FlatBars();
+  const struct {
+    const char* key;
+    const char* thickness;
+    const char* result;
+    int row, col;
+  } cases[] = {
+      {"10", "5", "", -1, -1},        // "10" is found first, and its cell is empty
+      {"00", "4", "3.14", 1, 2},      // a substring of "100"
+      {"1", "3", "0.24", 0, 1},       // the first row containing "1"
+      {"20", "6", "", -1, -1},        // a thickness no column carries clears the result
+      {"30", "4", "", -1, -1},        // an unknown size clears it too
+      {"", "4", "", -1, -1},          // an empty size looks nothing up
+      {"20", "", "", -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " x " + c.thickness);
+    LookupPanel p;
+    p.Build(t, "热轧扁钢");
+    GridFocus f;
+    p.UserEdit(0, "20", t, f);
+    p.UserEdit(1, "3", t, f);
+    ASSERT_EQ("0.47", p.Value(2));
+    p.UserEdit(0, c.key, t, f);
+    f = {};
+    p.UserEdit(1, c.thickness, t, f);
+    EXPECT_EQ(c.result, p.Value(2));
+    EXPECT_EQ(c.row, f.row);
+    EXPECT_EQ(c.col, f.col);
+  }
+  // Key 10 matches a row keyed 100 when that row comes first.
+  SpecTable reordered = Table(t.headings, {t.rows[1], t.rows[0]});
+  LookupPanel p;
+  p.Build(reordered, "热轧扁钢");
+  GridFocus f;
+  p.UserEdit(1, "3", reordered, f);
+  p.UserEdit(0, "10", reordered, f);
+  EXPECT_EQ("2.36", p.Value(2));
+  EXPECT_EQ(0, f.row);
+}
+
+TEST(MatrixLookup, WeightLabelsAreComparedExactly) {
+  // The pipe panel (wall thickness, "重量(Kg/m)") looks up; a thickness row with the capital-K label
+  // (never built by the catalogue, made here by building a pipe panel over a table whose heading
+  // says "厚度") does too, because only the label pairs decide.
+  const SpecTable t = Table({"外径(mm)\\壁厚(mm)", "2.5", "3"}, {{"32", "1.82", "2.15"}});
+  LookupPanel pipe;
+  pipe.Build(t, "热轧无缝钢管");
+  GridFocus f;
+  pipe.UserEdit(0, "32", t, f);
+  pipe.UserEdit(1, "3", t, f);
+  EXPECT_EQ("2.15", pipe.Value(2));
+
+  // A row panel whose second label is "重量(Kg/m)" acts as a row panel only when the table's
+  // second heading is written the same way.
+  const SpecTable lower = Table({"公称口径", "重量(kg/m)"}, {{"15", "1.26"}, {"20", "1.63"}});
+  LookupPanel welded;
+  welded.Build(lower, "普通焊接钢管");
+  f = {};
+  welded.UserEdit(0, "20", lower, f);
+  EXPECT_EQ("", welded.Value(1));
+  EXPECT_EQ(GridFocus::none, f.kind);
+
+  const SpecTable upper = Table({"公称口径", "重量(Kg/m)"}, {{"15", "1.26"}, {"20", "1.63"}});
+  welded.Build(upper, "普通焊接钢管");
+  welded.UserEdit(0, "20", upper, f);
+  EXPECT_EQ("1.63", welded.Value(1));
+  EXPECT_EQ(GridFocus::selectRow, f.kind);
+  EXPECT_EQ(1, f.row);
+}
+
+TEST(MatchRowLookup, ExactMatchWinsOverSubstring) {
+  const SpecTable t = Bars();
+  const struct {
+    const char* typed;
+    std::vector<std::string> values;
+    int row;
+  } cases[] = {
+      {"6", {"6", "0.222", "0.2827"}, 1},        // exact, though "16" and "6.5" also contain it
+      {"6.", {"6.5", "0.26", "0.3318"}, 3},      // substring: first row containing it
+      {"5", {"5.5", "0.186", "0.2376"}, 0},
+      {"99", {"99", "", ""}, -1},               // nothing: the other rows are cleared
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    LookupPanel p;
+    p.Build(t, "热轧圆钢");
+    GridFocus f;
+    p.UserEdit(0, "16", t, f);
+    f = {};
+    EXPECT_TRUE(p.UserEdit(0, c.typed, t, f));
+    EXPECT_EQ(c.values, Values(p));
+    EXPECT_EQ(c.row, f.row);
+  }
+}
+
+TEST(LookupPanel, ReadOnlyRowKeepsItsText) {
+  const SpecTable t = Bars();
+  LookupPanel p;
+  p.Build(t, "热轧圆钢");
+  GridFocus f;
+  p.UserEdit(0, "6", t, f);
+  EXPECT_FALSE(p.UserEdit(1, "123", t, f));
+  EXPECT_EQ("0.222", p.Value(1));
+  EXPECT_FALSE(p.UserEdit(7, "x", t, f));
+}
+
+TEST(GridDoubleClick, RowPanelTakesTheClickedRow) {
+  const SpecTable t = Table({"直径(mm)", "重量(kg/m)"}, {{"5", "0.2"}, {"6", "0.2"}});
+  LookupPanel p;
+  p.Build(t, "其他");
+  GridFocus f;
+  p.OnGridDoubleClick(1, 1, t, f);
+  // The second row shares its weight with the first; the panel and selection stay on it.
+  EXPECT_EQ((std::vector<std::string>{"6", "0.2"}), Values(p));
+  EXPECT_EQ(GridFocus::selectRow, f.kind);
+  EXPECT_EQ(1, f.row);
+}
+
+TEST(GridDoubleClick, MatrixPanel) {
+  const SpecTable t = FlatBars();
+  LookupPanel p;
+  p.Build(t, "热轧扁钢");
+  GridFocus f;
+  // A value cell: its heading becomes the thickness, and the cell becomes current.
+  p.OnGridDoubleClick(2, 3, t, f);
+  EXPECT_EQ((std::vector<std::string>{"20", "5", "0.79"}), Values(p));
+  EXPECT_EQ(GridFocus::currentCell, f.kind);
+  EXPECT_EQ(2, f.row);
+  EXPECT_EQ(3, f.col);
+  // The key cell of another row keeps the thickness.
+  f = {};
+  p.OnGridDoubleClick(1, 0, t, f);
+  EXPECT_EQ((std::vector<std::string>{"100", "5", "3.93"}), Values(p));
+  EXPECT_EQ(1, f.row);
+  // The key cell of a row whose cell for that thickness is empty clears the result.
+  f = {};
+  p.OnGridDoubleClick(0, 0, t, f);
+  EXPECT_EQ((std::vector<std::string>{"10", "5", ""}), Values(p));
+  EXPECT_EQ(GridFocus::none, f.kind);
+  // Outside the table nothing happens.
+  p.OnGridDoubleClick(9, 0, t, f);
+  EXPECT_EQ("10", p.Value(0));
+}
+
+TEST(GridDoubleClick, DimensionColumnIsNotAThickness) {
+  SpecTable t = Table({"长边宽(mm)\\厚度", "短边宽(mm)", "4"}, {{"25", "16", "1.2"}});
+  LookupPanel p;
+  p.Build(t, "热轧不等边角钢");
+  GridFocus f;
+  p.OnGridDoubleClick(0, 1, t, f);
+  EXPECT_EQ((std::vector<std::string>{"", "", ""}), Values(p));
+}
+
+}  // namespace
+}  // namespace steelfolio
