@@ -1,0 +1,743 @@
+// Writes a Jet 4 database file: header page, the system catalogue MSysObjects, usage maps,
+// one table-definition page per table and its data pages. No indexes and no long values are
+// written; every row lives on one data page.
+//
+// File layout (all page numbers are planned before anything is emitted):
+//   page 0          header (masked, with the database password)
+//   page 1          file-wide usage map (kept for the look of the file; readers ignore it)
+//   page 2          definition of MSysObjects
+//   pages 3..       usage-map rows: per table one map of its data pages and one free-space map
+//   per user table  its definition page, then its data pages
+//   last            the data pages of MSysObjects
+#include "jet4_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <set>
+
+namespace catalogue {
+namespace {
+
+constexpr size_t kPageSize = 4096;
+constexpr size_t kDataHeader = 14;                        // data page header before the offsets
+constexpr size_t kMaxRowBytes = kPageSize - kDataHeader - 2;  // one row alone on a page
+constexpr size_t kMaxRowsPerPage = 255;                   // a row pointer holds a one-byte index
+constexpr size_t kMaxNameChars = 64;
+constexpr size_t kMaxPasswordChars = 20;
+constexpr size_t kMinMapBytes = 64;                       // bitmap size Access always writes
+
+// Column type codes of the format.
+constexpr uint8_t kTypeInt16 = 0x03;
+constexpr uint8_t kTypeLong = 0x04;
+constexpr uint8_t kTypeDate = 0x08;
+constexpr uint8_t kTypeBinary = 0x09;
+constexpr uint8_t kTypeText = 0x0A;
+constexpr uint8_t kTypeOle = 0x0B;
+constexpr uint8_t kTypeMemo = 0x0C;
+
+constexpr uint8_t kUserTable = 0x4E;
+constexpr uint8_t kSystemTable = 0x53;
+
+using Bytes = std::vector<uint8_t>;
+
+void PutU16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void PutU32(uint8_t* p, uint32_t v) {
+  PutU16(p, v & 0xFFFF);
+  PutU16(p + 2, v >> 16);
+}
+void AppendU16(Bytes& b, uint32_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void AppendU32(Bytes& b, uint32_t v) {
+  AppendU16(b, v & 0xFFFF);
+  AppendU16(b, v >> 16);
+}
+
+// Strict UTF-8 to UTF-16: rejects overlong forms, surrogate code points and truncated sequences.
+bool Utf8ToUtf16(const std::string& in, std::u16string& out) {
+  out.clear();
+  size_t i = 0;
+  while (i < in.size()) {
+    const auto c = static_cast<unsigned char>(in[i]);
+    uint32_t cp;
+    size_t extra;
+    if (c < 0x80) {
+      cp = c;
+      extra = 0;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      cp = c & 0x1F;
+      extra = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      cp = c & 0x0F;
+      extra = 2;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      cp = c & 0x07;
+      extra = 3;
+    } else {
+      return false;
+    }
+    if (in.size() - i <= extra) return false;
+    for (size_t k = 1; k <= extra; ++k) {
+      const auto cc = static_cast<unsigned char>(in[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return false;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+void AppendUtf16(Bytes& b, const std::u16string& s) {
+  for (char16_t u : s) AppendU16(b, u);
+}
+
+// Text in the compressed form: the marker FF FE, then one byte per character (U+0001..U+00FF)
+// with a 00 byte switching to and from two bytes per character. A code unit whose low byte is
+// 00 would read as a switch, so such text has no compressed form (returns false).
+bool CompressText(const std::u16string& s, Bytes& out) {
+  out.assign({0xFF, 0xFE});
+  bool oneByte = true;
+  const auto narrow = [](char16_t u) { return u >= 0x01 && u <= 0xFF; };
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char16_t u = s[i];
+    if ((u & 0xFF) == 0) return false;
+    if (narrow(u) && !oneByte) {
+      // Going back to one byte costs two switch bytes; only worth it for a run of narrow
+      // characters long enough to pay for them.
+      size_t run = 0;
+      while (i + run < s.size() && narrow(s[i + run])) ++run;
+      const bool atEnd = i + run == s.size();
+      if (run >= 3 || (atEnd && run >= 2)) {
+        out.push_back(0x00);
+        oneByte = true;
+      }
+    } else if (!narrow(u) && oneByte) {
+      out.push_back(0x00);
+      oneByte = false;
+    }
+    if (oneByte) {
+      out.push_back(static_cast<uint8_t>(u));
+    } else {
+      AppendU16(out, u);
+    }
+  }
+  return true;
+}
+
+// A text value as stored: compressed when that is shorter, otherwise plain UTF-16LE. Plain
+// text must not begin with FF FE (U+FEFF), which readers take as the compression marker.
+bool EncodeText(const std::u16string& s, Bytes& out) {
+  Bytes packed;
+  const bool compressible = CompressText(s, packed);
+  const bool bom = !s.empty() && s[0] == 0xFEFF;
+  if (compressible && (bom || packed.size() < 2 * s.size())) {
+    out = std::move(packed);
+    return true;
+  }
+  if (bom) return false;
+  out.clear();
+  AppendUtf16(out, s);
+  return true;
+}
+
+// Names follow Access's rules: 1..64 characters, no control characters, none of . ! ` [ ],
+// no leading space.
+bool CheckName(const std::string& utf8, std::u16string& name, std::string& why) {
+  if (!Utf8ToUtf16(utf8, name)) {
+    why = "is not valid UTF-8";
+    return false;
+  }
+  if (name.empty()) {
+    why = "is empty";
+    return false;
+  }
+  if (name.size() > kMaxNameChars) {
+    why = "is longer than " + std::to_string(kMaxNameChars) + " characters";
+    return false;
+  }
+  if (name[0] == u' ') {
+    why = "begins with a space";
+    return false;
+  }
+  for (char16_t u : name) {
+    if (u < 0x20 || u == 0x7F || u == u'.' || u == u'!' || u == u'`' || u == u'[' || u == u']') {
+      why = "contains a character not allowed in names (control character or . ! ` [ ])";
+      return false;
+    }
+  }
+  return true;
+}
+
+// Names compare without regard to ASCII case, as the database engine compares them.
+std::u16string FoldName(std::u16string s) {
+  for (auto& u : s) {
+    if (u >= u'A' && u <= u'Z') u = static_cast<char16_t>(u - u'A' + u'a');
+  }
+  return s;
+}
+
+bool ParseLong(const std::string& s, int32_t& v) {
+  if (s.empty() || s.size() > 11) return false;
+  size_t i = s[0] == '-' ? 1 : 0;
+  if (i == s.size()) return false;
+  int64_t n = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    n = n * 10 + (s[i] - '0');
+  }
+  if (s[0] == '-') n = -n;
+  if (n < INT32_MIN || n > INT32_MAX) return false;
+  v = static_cast<int32_t>(n);
+  return true;
+}
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+struct ColumnDef {
+  std::u16string name;
+  uint8_t type = kTypeText;
+  uint8_t flags = 0;
+  bool compress = false;
+  bool fixed = false;
+  uint16_t length = 0;      // bytes
+  uint16_t fixedOffset = 0;
+  uint16_t varIndex = 0;    // for fixed columns: variable columns before it
+};
+
+// A field ready for the row: nullopt is null, otherwise its stored bytes.
+using Field = std::optional<Bytes>;
+
+struct TableDef {
+  std::u16string name;
+  uint8_t kind = kUserTable;
+  std::vector<ColumnDef> columns;
+  size_t fixedSize = 0;
+  size_t varCount = 0;
+  std::vector<Bytes> rows;
+  // Planned layout.
+  std::vector<std::vector<size_t>> pages;  // row indices per data page
+  uint32_t tdefPage = 0;
+  uint32_t firstDataPage = 0;
+  uint32_t usageRow = 0;  // row pointers (page << 8 | index)
+  uint32_t freeRow = 0;
+};
+
+void AddColumn(TableDef& t, const std::u16string& name, uint8_t type, uint16_t length, uint8_t flags) {
+  ColumnDef c;
+  c.name = name;
+  c.type = type;
+  c.flags = flags;
+  c.length = length;
+  c.compress = type == kTypeText;
+  c.fixed = type == kTypeInt16 || type == kTypeLong || type == kTypeDate;
+  if (c.fixed) {
+    c.fixedOffset = static_cast<uint16_t>(t.fixedSize);
+    c.varIndex = static_cast<uint16_t>(t.varCount);
+    t.fixedSize += length;
+  } else {
+    c.varIndex = static_cast<uint16_t>(t.varCount++);
+  }
+  t.columns.push_back(std::move(c));
+}
+
+// Row: column count, fixed area, variable data, end-of-data offset, variable offsets (last
+// first), variable count, null mask (bit set = not null). Without variable columns only the
+// count, the fixed area and the mask.
+Bytes EncodeRow(const TableDef& t, const std::vector<Field>& fields) {
+  Bytes row;
+  AppendU16(row, static_cast<uint32_t>(t.columns.size()));
+  row.resize(2 + t.fixedSize, 0);
+  std::vector<uint16_t> varStart(t.varCount, 0);
+  Bytes mask((t.columns.size() + 7) / 8, 0);
+  // Variable data goes in variable-index order, which is column order here.
+  for (size_t i = 0; i < t.columns.size(); ++i) {
+    const ColumnDef& c = t.columns[i];
+    if (fields[i]) mask[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+    if (c.fixed) {
+      if (fields[i]) std::copy(fields[i]->begin(), fields[i]->end(), row.begin() + 2 + c.fixedOffset);
+    } else {
+      varStart[c.varIndex] = static_cast<uint16_t>(row.size());
+      if (fields[i]) row.insert(row.end(), fields[i]->begin(), fields[i]->end());
+    }
+  }
+  if (t.varCount > 0) {
+    AppendU16(row, static_cast<uint32_t>(row.size()));
+    for (size_t k = t.varCount; k-- > 0;) AppendU16(row, varStart[k]);
+    AppendU16(row, static_cast<uint32_t>(t.varCount));
+  }
+  row.insert(row.end(), mask.begin(), mask.end());
+  return row;
+}
+
+// Packs rows into data pages from the end of the page downwards.
+std::vector<std::vector<size_t>> PackRows(const std::vector<Bytes>& rows) {
+  std::vector<std::vector<size_t>> pages;
+  size_t free = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const size_t need = rows[i].size() + 2;
+    if (pages.empty() || need > free || pages.back().size() >= kMaxRowsPerPage) {
+      pages.emplace_back();
+      free = kPageSize - kDataHeader;
+    }
+    pages.back().push_back(i);
+    free -= need;
+  }
+  return pages;
+}
+
+void WriteDataPage(uint8_t* page, uint32_t owner, const std::vector<const Bytes*>& rows) {
+  page[0] = 0x01;
+  page[1] = 0x01;
+  PutU32(page + 4, owner);
+  PutU16(page + 12, static_cast<uint32_t>(rows.size()));
+  size_t end = kPageSize;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const size_t start = end - rows[i]->size();
+    std::copy(rows[i]->begin(), rows[i]->end(), page + start);
+    PutU16(page + kDataHeader + 2 * i, static_cast<uint32_t>(start));
+    end = start;
+  }
+  PutU16(page + 2, static_cast<uint32_t>(end - kDataHeader - 2 * rows.size()));
+}
+
+// Inline usage map: type 0, first page, bitmap of the pages from it (bit set = page used).
+Bytes UsageMap(uint32_t firstPage, size_t pageCount) {
+  Bytes map;
+  map.push_back(0x00);
+  AppendU32(map, firstPage);
+  Bytes bits(std::max(kMinMapBytes, (pageCount + 7) / 8), 0);
+  for (size_t k = 0; k < pageCount; ++k) bits[k / 8] |= static_cast<uint8_t>(1u << (k % 8));
+  map.insert(map.end(), bits.begin(), bits.end());
+  return map;
+}
+
+// Table definition: header block, column descriptors, column names, end of long-value maps.
+bool WriteTdef(uint8_t* page, const TableDef& t, std::string& error) {
+  Bytes d(63, 0);
+  d[0] = 0x02;
+  d[1] = 0x01;
+  PutU32(&d[12], 0x0659);
+  PutU32(&d[16], static_cast<uint32_t>(t.rows.size()));
+  d[24] = 0x01;
+  d[40] = t.kind;
+  PutU16(&d[41], static_cast<uint32_t>(t.columns.size()));
+  PutU16(&d[43], static_cast<uint32_t>(t.varCount));
+  PutU16(&d[45], static_cast<uint32_t>(t.columns.size()));
+  PutU32(&d[55], t.usageRow);
+  PutU32(&d[59], t.freeRow);
+  for (size_t i = 0; i < t.columns.size(); ++i) {
+    const ColumnDef& c = t.columns[i];
+    uint8_t desc[25] = {};
+    desc[0] = c.type;
+    PutU32(desc + 1, 0x0659);
+    PutU16(desc + 5, static_cast<uint32_t>(i));
+    PutU16(desc + 7, c.varIndex);
+    PutU16(desc + 11, 0x0409);
+    desc[15] = c.flags;
+    desc[16] = c.compress ? 0x01 : 0x00;
+    PutU16(desc + 21, c.fixed ? c.fixedOffset : 0);
+    PutU16(desc + 23, c.length);
+    d.insert(d.end(), desc, desc + 25);
+  }
+  for (const ColumnDef& c : t.columns) {
+    AppendU16(d, static_cast<uint32_t>(2 * c.name.size()));
+    AppendUtf16(d, c.name);
+  }
+  AppendU16(d, 0xFFFF);
+  if (d.size() > kPageSize) {
+    error = "the definition of the table is too large for one page (too many or too long field names)";
+    return false;
+  }
+  PutU32(&d[8], static_cast<uint32_t>(d.size()));
+  PutU16(&d[2], static_cast<uint32_t>(kPageSize - 8 - d.size()));
+  std::copy(d.begin(), d.end(), page);
+  return true;
+}
+
+// RC4 key stream XORed over data; applying it twice restores the data.
+void Rc4(const uint8_t* key, size_t keyLen, uint8_t* data, size_t len) {
+  uint8_t s[256];
+  for (int i = 0; i < 256; ++i) s[i] = static_cast<uint8_t>(i);
+  uint8_t j = 0;
+  for (int i = 0; i < 256; ++i) {
+    j = static_cast<uint8_t>(j + s[i] + key[i % keyLen]);
+    std::swap(s[i], s[j]);
+  }
+  uint8_t a = 0;
+  uint8_t b = 0;
+  for (size_t k = 0; k < len; ++k) {
+    a = static_cast<uint8_t>(a + 1);
+    b = static_cast<uint8_t>(b + s[a]);
+    std::swap(s[a], s[b]);
+    data[k] ^= s[static_cast<uint8_t>(s[a] + s[b])];
+  }
+}
+
+void WriteHeader(uint8_t* page, double created, const std::u16string& password) {
+  static const uint8_t kMagic[] = {0x00, 0x01, 0x00, 0x00};
+  static const char kFormat[] = "Standard Jet DB";  // with its terminating NUL: 16 bytes
+  static const uint8_t kMaskedStart[] = {0x00, 0x01, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00,
+                                         0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
+                                         0x04, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
+  static const uint8_t kMaskKey[] = {0xC7, 0xDA, 0x39, 0x6B};
+  static const uint8_t kVersionTail[] = {0x54, 0x06, 0x00, 0x00, 0x34, 0x2E, 0x30, 0x00};
+
+  std::memcpy(page, kMagic, 4);
+  std::memcpy(page + 0x04, kFormat, 16);
+  page[0x14] = 0x01;  // Jet 4
+  std::memcpy(page + 0x18, kMaskedStart, sizeof kMaskedStart);
+  PutU16(page + 0x3C, 1252);
+  PutU32(page + 0x3E, 0);  // database key 0: pages are stored in clear
+  // The password field is XORed with the whole days of the creation date.
+  uint8_t pw[40] = {};
+  for (size_t i = 0; i < password.size(); ++i) PutU16(pw + 2 * i, password[i]);
+  const auto day = static_cast<uint32_t>(static_cast<int32_t>(std::floor(created)));
+  uint8_t dayMask[4];
+  PutU32(dayMask, day);
+  for (size_t k = 0; k < 40; ++k) page[0x42 + k] = pw[k] ^ dayMask[k % 4];
+  PutU32(page + 0x6A, 0x11A6);
+  PutU16(page + 0x6E, 0x0409);
+  std::memcpy(page + 0x72, &created, 8);
+  Rc4(kMaskKey, sizeof kMaskKey, page + 0x18, 128);
+  std::memcpy(page + 0x98, kVersionTail, sizeof kVersionTail);
+}
+
+// Days since 1899-12-30; SOURCE_DATE_EPOCH, when set, makes the file reproducible.
+double CreationDate() {
+  time_t now = time(nullptr);
+  if (const char* fixed = getenv("SOURCE_DATE_EPOCH")) {
+    char* end = nullptr;
+    const long long v = strtoll(fixed, &end, 10);
+    if (end != fixed && *end == '\0' && v >= 0) now = static_cast<time_t>(v);
+  }
+  return 25569.0 + static_cast<double>(now) / 86400.0;
+}
+
+// Validates one caller's table and converts it into a definition with encoded rows.
+bool BuildUserTable(const Table& in, TableDef& t, std::string& error) {
+  std::string why;
+  if (!CheckName(in.name, t.name, why)) {
+    error = "table " + Quote(in.name) + ": the table name " + why;
+    return false;
+  }
+  const std::string where = "table " + Quote(in.name);
+  if (FoldName(t.name).starts_with(u"msys")) {
+    error = where + ": names beginning with \"MSys\" are reserved for system tables";
+    return false;
+  }
+  if (in.columns.empty()) {
+    error = where + ": the table has no fields";
+    return false;
+  }
+  if (in.columns.size() > 255) {
+    error = where + ": the table has more than 255 fields";
+    return false;
+  }
+  std::set<std::u16string> names;
+  for (const Column& c : in.columns) {
+    std::u16string name;
+    if (!CheckName(c.name, name, why)) {
+      error = where + ", field " + Quote(c.name) + ": the field name " + why;
+      return false;
+    }
+    if (!names.insert(FoldName(name)).second) {
+      error = where + ", field " + Quote(c.name) + ": duplicate field name";
+      return false;
+    }
+    if (c.type == ColumnType::long_integer) {
+      AddColumn(t, name, kTypeLong, 4, 0x03);
+    } else {
+      if (c.textSize < 1 || c.textSize > 255) {
+        error = where + ", field " + Quote(c.name) + ": text size " + std::to_string(c.textSize) +
+                " is outside 1..255";
+        return false;
+      }
+      AddColumn(t, name, kTypeText, static_cast<uint16_t>(2 * c.textSize), 0x02);
+    }
+  }
+  t.rows.reserve(in.rows.size());
+  std::vector<Field> fields(in.columns.size());
+  std::u16string text;
+  for (size_t r = 0; r < in.rows.size(); ++r) {
+    const auto& row = in.rows[r];
+    const std::string at = where + ", row " + std::to_string(r + 1);
+    if (row.size() != in.columns.size()) {
+      error = at + ": " + std::to_string(row.size()) + " fields given, the table has " +
+              std::to_string(in.columns.size());
+      return false;
+    }
+    for (size_t i = 0; i < row.size(); ++i) {
+      const Column& c = in.columns[i];
+      fields[i].reset();
+      if (!row[i]) continue;
+      const std::string atField = at + ", field " + Quote(c.name);
+      if (c.type == ColumnType::long_integer) {
+        int32_t v = 0;
+        if (!ParseLong(*row[i], v)) {
+          error = atField + ": " + Quote(*row[i]) + " is not a long integer";
+          return false;
+        }
+        Bytes b;
+        AppendU32(b, static_cast<uint32_t>(v));
+        fields[i] = std::move(b);
+        continue;
+      }
+      if (!Utf8ToUtf16(*row[i], text)) {
+        error = atField + ": the value is not valid UTF-8";
+        return false;
+      }
+      if (text.find(u'\0') != std::u16string::npos) {
+        error = atField + ": the value contains a NUL character";
+        return false;
+      }
+      if (text.size() > static_cast<size_t>(c.textSize)) {
+        error = atField + ": the value has " + std::to_string(text.size()) +
+                " characters, the field allows " + std::to_string(c.textSize);
+        return false;
+      }
+      Bytes b;
+      if (!EncodeText(text, b)) {
+        error = atField + ": the value begins with U+FEFF and cannot be stored";
+        return false;
+      }
+      fields[i] = std::move(b);
+    }
+    Bytes encoded = EncodeRow(t, fields);
+    if (encoded.size() > kMaxRowBytes) {
+      error = at + ": the record takes " + std::to_string(encoded.size()) +
+              " bytes, more than the " + std::to_string(kMaxRowBytes) + " a record may take";
+      return false;
+    }
+    t.rows.push_back(std::move(encoded));
+  }
+  return true;
+}
+
+TableDef SystemCatalogue() {
+  TableDef t;
+  t.name = u"MSysObjects";
+  t.kind = kSystemTable;
+  AddColumn(t, u"Id", kTypeLong, 4, 0x13);
+  AddColumn(t, u"ParentId", kTypeLong, 4, 0x13);
+  AddColumn(t, u"Name", kTypeText, 510, 0x12);
+  AddColumn(t, u"Type", kTypeInt16, 2, 0x13);
+  AddColumn(t, u"DateCreate", kTypeDate, 8, 0x13);
+  AddColumn(t, u"DateUpdate", kTypeDate, 8, 0x13);
+  AddColumn(t, u"Owner", kTypeBinary, 510, 0x32);
+  AddColumn(t, u"Flags", kTypeLong, 4, 0x13);
+  AddColumn(t, u"Database", kTypeMemo, 0, 0x12);
+  AddColumn(t, u"Connect", kTypeMemo, 0, 0x12);
+  AddColumn(t, u"ForeignName", kTypeText, 510, 0x12);
+  AddColumn(t, u"RmtInfoShort", kTypeBinary, 510, 0x12);
+  AddColumn(t, u"RmtInfoLong", kTypeOle, 0, 0x12);
+  AddColumn(t, u"Lv", kTypeOle, 0, 0x12);
+  AddColumn(t, u"LvProp", kTypeOle, 0, 0x12);
+  AddColumn(t, u"LvModule", kTypeOle, 0, 0x12);
+  AddColumn(t, u"LvExtra", kTypeOle, 0, 0x12);
+  return t;
+}
+
+Bytes CatalogueRow(const TableDef& msys, uint32_t id, uint32_t parent, const std::u16string& name,
+                   uint16_t type, uint32_t flags, double created) {
+  std::vector<Field> f(msys.columns.size());
+  const auto u32 = [](uint32_t v) { Bytes b; AppendU32(b, v); return b; };
+  Bytes date(8);
+  std::memcpy(date.data(), &created, 8);
+  Bytes text;
+  EncodeText(name, text);  // names were checked: never begin with U+FEFF
+  f[0] = u32(id);
+  f[1] = u32(parent);
+  f[2] = text;
+  f[3] = Bytes{static_cast<uint8_t>(type), static_cast<uint8_t>(type >> 8)};
+  f[4] = date;
+  f[5] = date;
+  f[7] = u32(flags);
+  return EncodeRow(msys, f);
+}
+
+bool WriteFileAtomically(const std::string& path, const Bytes& data, std::string& error) {
+  std::string tmpl = path + ".tmp.XXXXXX";
+  const int fd = mkstemp(tmpl.data());
+  if (fd < 0) {
+    error = "cannot create a file beside " + Quote(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  const auto fail = [&](const std::string& what) {
+    error = what + " " + Quote(tmpl) + ": " + std::strerror(errno);
+    close(fd);
+    unlink(tmpl.c_str());
+    return false;
+  };
+  struct stat st{};
+  const mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  if (fchmod(fd, mode) != 0) return fail("cannot set the mode of");
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail("cannot write");
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (fsync(fd) != 0) return fail("cannot flush");
+  if (close(fd) != 0) {
+    error = "cannot close " + Quote(tmpl) + ": " + std::strerror(errno);
+    unlink(tmpl.c_str());
+    return false;
+  }
+  if (rename(tmpl.c_str(), path.c_str()) != 0) {
+    error = "cannot rename " + Quote(tmpl) + " to " + Quote(path) + ": " + std::strerror(errno);
+    unlink(tmpl.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteJet4Database(const std::string& path, const std::vector<Table>& tables,
+                       const std::string& password, std::string& error) {
+  error.clear();
+  std::u16string pw;
+  if (!Utf8ToUtf16(password, pw)) {
+    error = "the database password is not valid UTF-8";
+    return false;
+  }
+  if (pw.size() > kMaxPasswordChars) {
+    error = "the database password is longer than " + std::to_string(kMaxPasswordChars) + " characters";
+    return false;
+  }
+  if (pw.find(u'\0') != std::u16string::npos) {
+    error = "the database password contains a NUL character";
+    return false;
+  }
+
+  std::vector<TableDef> defs(tables.size() + 1);
+  defs[0] = SystemCatalogue();
+  std::set<std::u16string> tableNames;
+  for (size_t i = 0; i < tables.size(); ++i) {
+    if (!BuildUserTable(tables[i], defs[i + 1], error)) return false;
+    if (!tableNames.insert(FoldName(defs[i + 1].name)).second) {
+      error = "table " + Quote(tables[i].name) + ": duplicate table name";
+      return false;
+    }
+  }
+
+  // Catalogue rows: the containers, MSysObjects itself and one row per user table. Their size
+  // does not depend on the page numbers in them, so they are packed now and filled in later.
+  const double created = CreationDate();
+  TableDef& msys = defs[0];
+  const auto catalogueRows = [&]() {
+    std::vector<Bytes> rows;
+    rows.push_back(CatalogueRow(msys, 0x0F000001, 0x0F000000, u"Tables", 3, 0x80000000, created));
+    rows.push_back(CatalogueRow(msys, 0x0F000002, 0x0F000000, u"Databases", 3, 0x80000000, created));
+    rows.push_back(CatalogueRow(msys, 0x0F000003, 0x0F000000, u"Relationships", 3, 0x80000000, created));
+    rows.push_back(CatalogueRow(msys, 2, 0x0F000001, u"MSysObjects", 1, 0x80000000, created));
+    for (size_t i = 1; i < defs.size(); ++i) {
+      rows.push_back(CatalogueRow(msys, defs[i].tdefPage, 0x0F000001, defs[i].name, 1, 0, created));
+    }
+    return rows;
+  };
+  msys.rows = catalogueRows();
+
+  for (TableDef& t : defs) t.pages = PackRows(t.rows);
+
+  // Usage-map rows, two per table, on the pages after the catalogue's definition.
+  std::vector<Bytes> mapRows;
+  for (size_t i = 0; i < defs.size(); ++i) {
+    const TableDef& t = defs[i];
+    if (t.pages.size() > 8 * (kMaxRowBytes - 5)) {
+      error = "table " + Quote(i == 0 ? "MSysObjects" : tables[i - 1].name) + ": too many data pages";
+      return false;
+    }
+    mapRows.push_back(UsageMap(0, t.pages.size()));
+    mapRows.push_back(UsageMap(0, t.pages.size()));
+  }
+  const auto mapPages = PackRows(mapRows);
+
+  uint32_t next = 3 + static_cast<uint32_t>(mapPages.size());
+  msys.tdefPage = 2;
+  for (size_t i = 1; i < defs.size(); ++i) {
+    defs[i].tdefPage = next++;
+    defs[i].firstDataPage = next;
+    next += static_cast<uint32_t>(defs[i].pages.size());
+  }
+  msys.firstDataPage = next;
+  next += static_cast<uint32_t>(msys.pages.size());
+  const uint32_t pageCount = next;
+  msys.rows = catalogueRows();
+
+  for (size_t p = 0; p < mapPages.size(); ++p) {
+    for (size_t k = 0; k < mapPages[p].size(); ++k) {
+      const size_t idx = mapPages[p][k];
+      TableDef& t = defs[idx / 2];
+      const uint32_t ptr = ((3 + static_cast<uint32_t>(p)) << 8) | static_cast<uint32_t>(k);
+      (idx % 2 == 0 ? t.usageRow : t.freeRow) = ptr;
+      mapRows[idx] = UsageMap(t.pages.empty() ? 0 : t.firstDataPage, t.pages.size());
+    }
+  }
+
+  Bytes file(static_cast<size_t>(pageCount) * kPageSize, 0);
+  const auto page = [&](uint32_t n) { return file.data() + static_cast<size_t>(n) * kPageSize; };
+  WriteHeader(page(0), created, pw);
+  {
+    // File-wide map: row 0 marks the pages past the end of the file, row 1 is empty.
+    Bytes unused = UsageMap(0, 0);
+    for (uint32_t n = pageCount; n < 8 * kMinMapBytes; ++n) unused[5 + n / 8] |= static_cast<uint8_t>(1u << (n % 8));
+    const Bytes empty = UsageMap(0, 0);
+    WriteDataPage(page(1), 1, {&unused, &empty});
+  }
+  for (size_t p = 0; p < mapPages.size(); ++p) {
+    std::vector<const Bytes*> rows;
+    for (size_t idx : mapPages[p]) rows.push_back(&mapRows[idx]);
+    WriteDataPage(page(3 + static_cast<uint32_t>(p)), 0, rows);
+  }
+  for (size_t i = 0; i < defs.size(); ++i) {
+    const TableDef& t = defs[i];
+    if (!WriteTdef(page(t.tdefPage), t, error)) {
+      error = "table " + Quote(i == 0 ? "MSysObjects" : tables[i - 1].name) + ": " + error;
+      return false;
+    }
+    for (size_t p = 0; p < t.pages.size(); ++p) {
+      std::vector<const Bytes*> rows;
+      for (size_t r : t.pages[p]) rows.push_back(&t.rows[r]);
+      WriteDataPage(page(t.firstDataPage + static_cast<uint32_t>(p)), t.tdefPage, rows);
+    }
+  }
+  return WriteFileAtomically(path, file, error);
+}
+
+}  // namespace catalogue
