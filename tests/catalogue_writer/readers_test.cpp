@@ -1,0 +1,114 @@
+// Databases read back by two readers written elsewhere, mdbtools (libmdb) and mdb-reader (npm,
+// run by node): what the writer stores, real Access files (to show the check itself is sound),
+// and the bundled catalogue.
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "jet4_writer.h"
+#include "mdb_check.h"
+#ifdef KV_HAVE_CATALOGUE_GENERATOR
+#include "catalogue_sources.h"
+#endif
+
+using catalogue::ColumnType;
+using catalogue::Table;
+
+namespace {
+
+constexpr char kPassword[] = "7C2841~B9350f!628d%4";
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
+}
+
+std::vector<Table> SampleTables() {
+  Table meta{"元信息", {{"ID", ColumnType::long_integer}, {"parent", ColumnType::text}, {"name", ColumnType::text}}, {}};
+  meta.rows = {{"1", "0", "型钢"}, {"2", "型", "角钢"}, {"3", std::nullopt, ""}, {"4", "一", "混合 mixed Ünïcödé"}};
+  Table angle{"角钢", {{"ID", ColumnType::long_integer}}, {}};
+  for (int c = 1; c <= 12; ++c) angle.columns.push_back({std::to_string(c), ColumnType::text, 40});
+  angle.rows.push_back({"1", "边宽(mm)\\厚度(mm)", "3", "3.5", "4", "5", "6", "7", "8", "10", "12", "14", "16"});
+  for (int r = 2; r <= 3000; ++r) {
+    std::vector<std::optional<std::string>> row{std::to_string(r), std::to_string(r) + "×5"};
+    for (int c = 2; c <= 12; ++c) {
+      if ((r + c) % 5 == 0) {
+        row.push_back(std::nullopt);
+      } else {
+        row.push_back(std::to_string(r * c / 100) + "." + std::to_string(r % 100));
+      }
+    }
+    angle.rows.push_back(row);
+  }
+  Table empty{"空", {{"ID", ColumnType::long_integer}, {"1", ColumnType::text, 10}}, {}};
+  return {meta, angle, empty};
+}
+
+TEST(Readers, WrittenDatabaseReadsTheSame) {
+  // The same tables under different passwords: the project's, none, and a non-ASCII one.
+  const auto tables = SampleTables();
+  for (const std::string& password : {std::string(kPassword), std::string(), std::string("钢材目录p")}) {
+    SCOPED_TRACE(password);
+    const std::string path = TempPath("sample.mdb");
+    std::string error;
+    ASSERT_TRUE(catalogue::WriteJet4Database(path, tables, password, error)) << error;
+    EXPECT_EQ(mdbcheck::Verify(path, mdbcheck::Describe(tables, password), KV_MDB_READER_DIR), "");
+    unlink(path.c_str());
+  }
+}
+
+TEST(Readers, CharactersOutsideTheBasicPlaneReadBackInMdbReader) {
+  // Surrogate pairs (the low surrogate of U+20000 ends in a zero byte: stored uncompressed).
+  // mdbtools turns such characters into "??", so only mdb-reader is asked.
+  Table t{"t", {{"ID", ColumnType::long_integer}, {"1", ColumnType::text, 10}}, {}};
+  t.rows = {{"1", "\xF0\xA0\x80\x80"}, {"2", "a\xF0\x9F\x98\x80" "b"}};
+  const std::string path = TempPath("astral.mdb");
+  std::string error;
+  ASSERT_TRUE(catalogue::WriteJet4Database(path, {t}, kPassword, error)) << error;
+  std::string dump;
+  ASSERT_TRUE(mdbcheck::DumpWithMdbReader(path, KV_MDB_READER_DIR, dump, error)) << error;
+  EXPECT_EQ(mdbcheck::Compare(mdbcheck::Describe({t}, kPassword), dump), "");
+  unlink(path.c_str());
+}
+
+TEST(Readers, AccessMadeFilesMatchTheirDescriptions) {
+  const std::string access = std::string(KV_FIXTURES_DIR) + "/access/";
+  for (const char* name : {"jet4-password", "jet4-no-password", "jet4-empty"}) {
+    SCOPED_TRACE(name);
+    const std::string expected = Slurp(std::string(KV_EXPECTED_DIR) + "/" + name + ".txt");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(mdbcheck::Verify(access + name + ".mdb", expected, KV_MDB_READER_DIR), "");
+  }
+  // The check notices a password that differs and data that differs.
+  const std::string noPassword = Slurp(std::string(KV_EXPECTED_DIR) + "/jet4-no-password.txt");
+  EXPECT_NE(mdbcheck::Verify(access + "jet4-password.mdb", noPassword, KV_MDB_READER_DIR).find("password"),
+            std::string::npos);
+  std::string changed = noPassword;
+  changed.replace(changed.find("Two"), 3, "Tw0");
+  const std::string report = mdbcheck::Verify(access + "jet4-no-password.mdb", changed, KV_MDB_READER_DIR);
+  EXPECT_NE(report.find("mdbtools: table Table1, row 2"), std::string::npos) << report;
+  EXPECT_NE(report.find("mdb-reader: table Table1, row 2"), std::string::npos) << report;
+}
+
+#ifdef KV_HAVE_CATALOGUE_GENERATOR
+TEST(Readers, BundledCatalogueHoldsEveryGeneratedValue) {
+  std::vector<Table> tables;
+  std::string error;
+  ASSERT_TRUE(catalogue::LoadCatalogue(std::string(KV_SOURCE_DIR) + "/catalogue/data", tables, error)) << error;
+  ASSERT_FALSE(tables.empty());
+  const std::string path = std::string(KV_PROGRAM_DIR) + "/Steelfolio.mdb";
+  ASSERT_EQ(access(path.c_str(), R_OK), 0) << path;
+  EXPECT_EQ(mdbcheck::Verify(path, mdbcheck::Describe(tables, kPassword), KV_MDB_READER_DIR), "");
+}
+#endif
+
+}  // namespace
