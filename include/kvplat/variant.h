@@ -156,9 +156,8 @@ typedef VARIANT* LPVARIANT;
 
 // Sets vt to VT_EMPTY (the value is left as it is).
 void VariantInit(VARIANT* v);
-// Frees what the variant owns (string, array) and makes it VT_EMPTY. DISP_E_BADVARTYPE for a
-// type this layer does not know (the variant is left unchanged), DISP_E_ARRAYISLOCKED for a
-// locked array.
+// Frees what the variant owns (string, array; nothing for VT_BYREF) and makes it VT_EMPTY.
+// DISP_E_ARRAYISLOCKED (variant unchanged) while its array's data is accessed.
 HRESULT VariantClear(VARIANT* v);
 // Clears dest, then makes it a deep copy of src (strings and arrays are duplicated).
 HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
