@@ -2,6 +2,8 @@
 target_sources(KvLib100 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/appdir.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fileops.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pathsplit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wildcard.cpp)
 # Narrow paths reach the file system through the code-page layer once it is there.
 if(TARGET kvplat_core)
