@@ -1,0 +1,664 @@
+#include <kvplat/ado.h>
+
+#include <kvplat/codepage.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <cwctype>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+#include "jet_header.h"
+#include "mdb_file.h"
+
+namespace kvplat::ado {
+namespace detail {
+
+struct Column {
+  std::wstring name;
+  std::wstring folded;  // name in lower case, for look-ups
+  DataTypeEnum type = adEmpty;
+  long definedSize = 0;
+  unsigned char precision = 0;
+  unsigned char scale = 0;
+};
+
+// The rows of one query, read in full when the recordset opens.
+struct Snapshot {
+  std::vector<Column> columns;
+  std::vector<_variant_t> cells;  // row-major
+  long rows = 0;
+};
+
+// What a recordset and the Fields and Field objects it handed out share.
+struct CursorState {
+  bool open = false;
+  Snapshot data;
+  long pos = 0;  // -1 BOF, rows EOF
+
+  void RequireOpen() const {
+    if (!open) _com_issue_error(adErrObjectClosed);
+  }
+  const _variant_t& Current(long col) const {
+    RequireOpen();
+    if (pos < 0 || pos >= data.rows) _com_issue_error(adErrNoCurrentRecord);
+    return data.cells[static_cast<size_t>(pos) * data.columns.size() + static_cast<size_t>(col)];
+  }
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::Cell;
+using detail::CellType;
+using detail::ColumnKind;
+
+// ---- text ---------------------------------------------------------------------------------
+
+void AppendUtf8(std::string& out, wchar_t wc) {
+  uint32_t c = static_cast<uint32_t>(wc);
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | c >> 6));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | c >> 12));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | c >> 18));
+    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::string ToUtf8(std::wstring_view w) {
+  std::string out;
+  out.reserve(w.size());
+  for (wchar_t c : w) AppendUtf8(out, c);
+  return out;
+}
+
+// Decodes UTF-8; a byte that does not start a valid sequence becomes U+FFFD.
+void FromUtf8(std::string_view s, std::wstring& out) {
+  out.clear();
+  out.reserve(s.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  for (size_t k = 0; k < n;) {
+    const unsigned b = p[k];
+    if (b < 0x80) {
+      out.push_back(static_cast<wchar_t>(b));
+      ++k;
+      continue;
+    }
+    int len = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+    uint32_t c = len == 4 ? (b & 0x07) : len == 3 ? (b & 0x0F) : (b & 0x1F);
+    bool ok = len != 0 && k + static_cast<size_t>(len) <= n;
+    for (int m = 1; ok && m < len; ++m) {
+      if ((p[k + m] & 0xC0) != 0x80) ok = false;
+      c = c << 6 | (p[k + m] & 0x3F);
+    }
+    if (ok && ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+               (c >= 0xD800 && c <= 0xDFFF)))
+      ok = false;
+    if (!ok) {
+      out.push_back(0xFFFD);
+      ++k;
+      continue;
+    }
+    out.push_back(static_cast<wchar_t>(c));
+    k += static_cast<size_t>(len);
+  }
+}
+
+std::wstring Fold(std::wstring_view s) {
+  std::wstring out(s);
+  for (auto& c : out) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return out;
+}
+
+template <class Ch>
+bool IsBlank(Ch c) {
+  return c == Ch(' ') || c == Ch('\t') || c == Ch('\r') || c == Ch('\n');
+}
+
+template <class Ch>
+std::basic_string<Ch> Trim(std::basic_string_view<Ch> s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return std::basic_string<Ch>(s.substr(b, e - b));
+}
+
+template <class Ch>
+bool EqualsAscii(std::basic_string_view<Ch> s, const char* ascii) {
+  size_t k = 0;
+  for (; ascii[k]; ++k) {
+    if (k >= s.size()) return false;
+    Ch c = s[k];
+    if (c >= Ch('A') && c <= Ch('Z')) c = static_cast<Ch>(c - Ch('A') + Ch('a'));
+    char a = ascii[k];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (c != static_cast<Ch>(static_cast<unsigned char>(a))) return false;
+  }
+  return k == s.size();
+}
+
+// ---- connection string ------------------------------------------------------------------------
+
+template <class Ch>
+struct ConnectionSettings {
+  std::basic_string<Ch> provider, dataSource, userId, password, dbPassword;
+  bool hasUserId = false, hasPassword = false;
+};
+
+// Reads "key=value;key=value" (keys ignore case and surrounding blanks; a value may be quoted with
+// " or ', a doubled quote inside standing for one). Unknown keys are ignored.
+template <class Ch>
+ConnectionSettings<Ch> ParseConnectionString(std::basic_string_view<Ch> cs) {
+  ConnectionSettings<Ch> out;
+  size_t k = 0;
+  while (k < cs.size()) {
+    const size_t eq = cs.find(Ch('='), k);
+    if (eq == std::basic_string_view<Ch>::npos) break;
+    const std::basic_string<Ch> key = Trim(cs.substr(k, eq - k));
+    size_t v = eq + 1;
+    while (v < cs.size() && IsBlank(cs[v])) ++v;
+    std::basic_string<Ch> value;
+    if (v < cs.size() && (cs[v] == Ch('"') || cs[v] == Ch('\''))) {
+      const Ch q = cs[v++];
+      while (v < cs.size()) {
+        if (cs[v] == q) {
+          if (v + 1 < cs.size() && cs[v + 1] == q) {
+            value.push_back(q);
+            v += 2;
+            continue;
+          }
+          ++v;
+          break;
+        }
+        value.push_back(cs[v++]);
+      }
+      const size_t semi = cs.find(Ch(';'), v);
+      k = semi == std::basic_string_view<Ch>::npos ? cs.size() : semi + 1;
+    } else {
+      const size_t semi = cs.find(Ch(';'), v);
+      const size_t end = semi == std::basic_string_view<Ch>::npos ? cs.size() : semi;
+      value = Trim(cs.substr(v, end - v));
+      k = end == cs.size() ? end : end + 1;
+    }
+    const std::basic_string_view<Ch> kv(key);
+    if (EqualsAscii(kv, "provider")) {
+      out.provider = value;
+    } else if (EqualsAscii(kv, "data source")) {
+      out.dataSource = value;
+    } else if (EqualsAscii(kv, "user id") || EqualsAscii(kv, "uid")) {
+      out.userId = value;
+      out.hasUserId = true;
+    } else if (EqualsAscii(kv, "password") || EqualsAscii(kv, "pwd")) {
+      out.password = value;
+      out.hasPassword = true;
+    } else if (EqualsAscii(kv, "jet oledb:database password")) {
+      out.dbPassword = value;
+    }
+  }
+  return out;
+}
+
+std::string FsName(const std::string& ansi) { return kvplat::AnsiToFsName(ansi); }
+std::string FsName(const std::wstring& wide) { return ToUtf8(wide); }
+
+std::wstring Wide(const std::string& ansi) {
+  std::wstring w;
+  if (!kvplat::MultiByteToWide(kvplat::AnsiCodePage(), ansi, w)) {
+    w.clear();
+    for (unsigned char c : ansi) w.push_back(static_cast<wchar_t>(c));
+  }
+  return w;
+}
+std::wstring Wide(const std::wstring& wide) { return wide; }
+
+// Reads a whole regular file; false when it is missing or unreadable.
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  out.resize(static_cast<size_t>(st.st_size));
+  const size_t got = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), f);
+  std::fclose(f);
+  out.resize(got);
+  return true;
+}
+
+// Makes a file image libmdb can read: the place where page-encrypted ACE files are decrypted
+// before they are opened. This build does not decrypt them, so such a file fails to open.
+HRESULT PrepareImage(const detail::JetHeader& header, const std::wstring& /*dbPassword*/,
+                     std::vector<uint8_t>& /*image*/) {
+  if (detail::IsEncryptedAceHeader(header)) return E_FAIL;
+  return S_OK;
+}
+
+// ---- statements --------------------------------------------------------------------------------
+
+bool SkipKeyword(std::wstring_view s, size_t& k, const char* word) {
+  const size_t len = std::strlen(word);
+  if (k + len > s.size() || !EqualsAscii(s.substr(k, len), word)) return false;
+  if (k + len < s.size() && !IsBlank(s[k + len]) && s[k + len] != L'*' && s[k + len] != L'[') {
+    return false;
+  }
+  k += len;
+  while (k < s.size() && IsBlank(s[k])) ++k;
+  return true;
+}
+
+// The table a "SELECT * FROM name" statement reads (name may be bracketed); false for anything else.
+bool ParseSelectAll(std::wstring_view sql, std::wstring& table) {
+  size_t k = 0;
+  while (k < sql.size() && IsBlank(sql[k])) ++k;
+  if (!SkipKeyword(sql, k, "select")) return false;
+  if (k >= sql.size() || sql[k] != L'*') return false;
+  ++k;
+  while (k < sql.size() && IsBlank(sql[k])) ++k;
+  if (!SkipKeyword(sql, k, "from")) return false;
+  std::wstring name;
+  if (k < sql.size() && sql[k] == L'[') {
+    const size_t close = sql.find(L']', k + 1);
+    if (close == std::wstring_view::npos) return false;
+    name.assign(sql.substr(k + 1, close - k - 1));
+    k = close + 1;
+  } else {
+    while (k < sql.size() && !IsBlank(sql[k]) && sql[k] != L';') {
+      if (sql[k] == L'[' || sql[k] == L']' || sql[k] == L',' || sql[k] == L'(' || sql[k] == L')')
+        return false;
+      name.push_back(sql[k++]);
+    }
+  }
+  while (k < sql.size() && IsBlank(sql[k])) ++k;
+  if (k < sql.size() && sql[k] == L';') ++k;
+  while (k < sql.size() && IsBlank(sql[k])) ++k;
+  if (k != sql.size() || name.empty()) return false;
+  table = std::move(name);
+  return true;
+}
+
+// ---- values --------------------------------------------------------------------------------------
+
+DataTypeEnum TypeOf(ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::boolean: return adBoolean;
+    case ColumnKind::byte: return adUnsignedTinyInt;
+    case ColumnKind::int16: return adSmallInt;
+    case ColumnKind::int32: return adInteger;
+    case ColumnKind::money: return adCurrency;
+    case ColumnKind::single: return adSingle;
+    case ColumnKind::dbl: return adDouble;
+    case ColumnKind::date: return adDate;
+    case ColumnKind::binary: return adVarBinary;
+    case ColumnKind::text: return adVarWChar;
+    case ColumnKind::ole: return adLongVarBinary;
+    case ColumnKind::memo: return adLongVarWChar;
+    case ColumnKind::guid: return adGUID;
+    case ColumnKind::numeric: return adNumeric;
+    default: return adEmpty;
+  }
+}
+
+// "-123.4500" -> DECIMAL; false when the text is not a plain decimal number that fits.
+bool ParseDecimal(const std::string& s, DECIMAL& out) {
+  DECIMAL d{};
+  size_t k = 0;
+  if (k < s.size() && (s[k] == '-' || s[k] == '+')) d.sign = s[k++] == '-' ? DECIMAL_NEG : 0;
+  unsigned __int128 v = 0;
+  const unsigned __int128 limit = (static_cast<unsigned __int128>(1) << 96) - 1;
+  bool digits = false, point = false;
+  int scale = 0;
+  for (; k < s.size(); ++k) {
+    const char c = s[k];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    digits = true;
+    v = v * 10 + static_cast<unsigned>(c - '0');
+    if (v > limit) return false;
+    if (point && ++scale > 28) return false;
+  }
+  if (!digits) return false;
+  d.scale = static_cast<BYTE>(scale);
+  d.Hi32 = static_cast<ULONG>(v >> 64);
+  d.Lo64 = static_cast<ULONGLONG>(v);
+  if (v == 0) d.sign = 0;
+  out = d;
+  return true;
+}
+
+void MakeBstr(const std::wstring& w, VARIANT& v) {
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocStringLen(w.data(), static_cast<UINT>(w.size()));
+  if (!v.bstrVal) throw std::bad_alloc();
+}
+
+// Converts one cell into the variant of its type.
+void ToVariant(const Cell& c, std::wstring& scratch, _variant_t& out) {
+  VARIANT v;
+  VariantInit(&v);
+  switch (c.type) {
+    case CellType::null: v.vt = VT_NULL; break;
+    case CellType::text:
+    case CellType::guid:
+      FromUtf8(c.s, scratch);
+      MakeBstr(scratch, v);
+      break;
+    case CellType::byte: v.vt = VT_UI1; v.bVal = static_cast<BYTE>(c.i); break;
+    case CellType::int16: v.vt = VT_I2; v.iVal = static_cast<SHORT>(c.i); break;
+    case CellType::int32: v.vt = VT_I4; v.lVal = static_cast<LONG>(c.i); break;
+    case CellType::money: v.vt = VT_CY; v.cyVal.int64 = c.i; break;
+    case CellType::single: v.vt = VT_R4; v.fltVal = static_cast<float>(c.d); break;
+    case CellType::dbl: v.vt = VT_R8; v.dblVal = c.d; break;
+    case CellType::date: v.vt = VT_DATE; v.date = c.d; break;
+    case CellType::boolean: v.vt = VT_BOOL; v.boolVal = c.i ? VARIANT_TRUE : VARIANT_FALSE; break;
+    case CellType::decimal:
+      if (ParseDecimal(c.s, v.decVal)) {
+        v.vt = VT_DECIMAL;
+      } else {
+        v.vt = VT_NULL;
+      }
+      break;
+    case CellType::binary: {
+      SAFEARRAY* sa = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(c.s.size()));
+      if (!sa) throw std::bad_alloc();
+      if (!c.s.empty()) std::memcpy(sa->pvData, c.s.data(), c.s.size());
+      v.vt = VT_ARRAY | VT_UI1;
+      v.parray = sa;
+      break;
+    }
+  }
+  out.Attach(v);
+}
+
+class SnapshotSink : public detail::RowSink {
+ public:
+  explicit SnapshotSink(detail::Snapshot& s) : s_(s) {}
+  void Columns(const std::vector<detail::ColumnInfo>& columns) override {
+    for (const auto& ci : columns) {
+      detail::Column c;
+      FromUtf8(ci.name, c.name);
+      c.folded = Fold(c.name);
+      c.type = TypeOf(ci.kind);
+      const bool text = ci.kind == ColumnKind::text;
+      c.definedSize = text ? ci.size / 2 : ci.size;
+      if (ci.kind == ColumnKind::memo || ci.kind == ColumnKind::ole) c.definedSize = 0x7FFFFFFF;
+      c.precision = static_cast<unsigned char>(std::clamp(ci.precision, 0, 255));
+      c.scale = static_cast<unsigned char>(std::clamp(ci.scale, 0, 255));
+      s_.columns.push_back(std::move(c));
+    }
+  }
+  void Row(const std::vector<Cell>& cells) override {
+    for (const Cell& c : cells) {
+      s_.cells.emplace_back();
+      ToVariant(c, scratch_, s_.cells.back());
+    }
+    ++s_.rows;
+  }
+
+ private:
+  detail::Snapshot& s_;
+  std::wstring scratch_;
+};
+
+long FindColumn(const detail::Snapshot& s, const _variant_t& index) {
+  const VARTYPE vt = index.vt & VT_TYPEMASK;
+  if (vt == VT_BSTR) {
+    const std::wstring key = Fold(index.ToWString());
+    for (size_t k = 0; k < s.columns.size(); ++k)
+      if (s.columns[k].folded == key) return static_cast<long>(k);
+    _com_issue_error(adErrItemNotFound);
+  }
+  long n;
+  try {
+    n = static_cast<long>(index);
+  } catch (const _com_error&) {
+    _com_issue_error(adErrItemNotFound);
+  }
+  if (n < 0 || static_cast<size_t>(n) >= s.columns.size()) _com_issue_error(adErrItemNotFound);
+  return n;
+}
+
+}  // namespace
+
+// ---- _Connection ------------------------------------------------------------------------------
+
+_Connection::_Connection() = default;
+_Connection::~_Connection() = default;
+
+template <class Ch>
+void _Connection::OpenImpl(const std::basic_string<Ch>& cs, const std::basic_string<Ch>& userId,
+                           const std::basic_string<Ch>& password) {
+  if (db_) _com_issue_error(adErrObjectOpen);
+  const auto settings = ParseConnectionString(std::basic_string_view<Ch>(cs));
+  const std::basic_string_view<Ch> provider(settings.provider);
+  const bool jet = EqualsAscii(provider, "microsoft.jet.oledb.4.0");
+  const bool ace = EqualsAscii(provider, "microsoft.ace.oledb.12.0");
+  if (!jet && !ace) _com_issue_error(adErrProviderNotFound);
+
+  // Without a workgroup file the only account is Admin, whose password is empty.
+  const std::basic_string<Ch> user = settings.hasUserId ? settings.userId : userId;
+  const std::basic_string<Ch> userPassword = settings.hasPassword ? settings.password : password;
+  if (!(user.empty() || EqualsAscii(std::basic_string_view<Ch>(user), "admin")) ||
+      !userPassword.empty())
+    _com_issue_error(DB_SEC_E_AUTH_FAILED);
+
+  std::vector<uint8_t> image;
+  if (!ReadFile(FsName(settings.dataSource), image)) _com_issue_error(E_FAIL);
+  detail::JetHeader header;
+  if (!detail::ParseJetHeader(image.data(), image.size(), header)) _com_issue_error(E_FAIL);
+  if (header.format == detail::DbFormat::ace && !ace) _com_issue_error(E_FAIL);
+
+  const std::wstring dbPassword = Wide(settings.dbPassword);
+  // A database password, when the file has one, must match exactly; a file without one opens
+  // whatever password is given.
+  if (!header.password.empty() && header.password != dbPassword)
+    _com_issue_error(DB_SEC_E_AUTH_FAILED);
+  if (HRESULT hr = PrepareImage(header, dbPassword, image); FAILED(hr)) _com_issue_error(hr);
+
+  std::string error;
+  std::shared_ptr<const detail::MdbFile> db = detail::MdbFile::Open(std::move(image), error);
+  if (!db) _com_issue_error(E_FAIL);
+  db_ = std::move(db);
+}
+
+void _Connection::Open(const std::string& cs, const std::string& userId, const std::string& password,
+                       long /*options*/) {
+  OpenImpl(cs, userId, password);
+}
+
+void _Connection::Open(const std::wstring& cs, const std::wstring& userId,
+                       const std::wstring& password, long /*options*/) {
+  OpenImpl(cs, userId, password);
+}
+
+void _Connection::Close() {
+  if (!db_) _com_issue_error(adErrObjectClosed);
+  db_.reset();
+}
+
+long _Connection::GetState() const noexcept { return db_ ? adStateOpen : adStateClosed; }
+
+std::vector<std::wstring> _Connection::GetTableNames() const {
+  if (!db_) _com_issue_error(adErrObjectClosed);
+  std::vector<std::wstring> out;
+  for (const auto& n : db_->TableNames()) {
+    out.emplace_back();
+    FromUtf8(n, out.back());
+  }
+  return out;
+}
+
+// ---- _Recordset -------------------------------------------------------------------------------
+
+_Recordset::_Recordset() : state_(std::make_shared<detail::CursorState>()) {}
+_Recordset::~_Recordset() = default;
+
+void _Recordset::Open(const _variant_t& source, const _ConnectionPtr& activeConnection,
+                      CursorTypeEnum /*cursorType*/, LockTypeEnum /*lockType*/, long options) {
+  if (state_->open) _com_issue_error(adErrObjectOpen);
+  _Connection* conn = activeConnection.GetInterfacePtr();
+  if (!conn || !conn->db_) _com_issue_error(adErrInvalidConnection);
+  if ((source.vt & VT_TYPEMASK) != VT_BSTR || (source.vt & VT_ARRAY)) _com_issue_error(adErrInvalidArgument);
+  const std::wstring text = source.ToWString();
+  std::wstring table;
+  const long kind = options & 0xFFFF;
+  if (kind == adCmdTable || kind == adCmdTableDirect) {
+    table = text;
+    if (table.size() >= 2 && table.front() == L'[' && table.back() == L']')
+      table = table.substr(1, table.size() - 2);
+    if (table.empty()) _com_issue_error(DB_E_ERRORSINCOMMAND);
+  } else if (!ParseSelectAll(text, table)) {
+    _com_issue_error(DB_E_ERRORSINCOMMAND);
+  }
+
+  // A fresh state: Fields handed out for an earlier query stay bound to that (closed) query.
+  auto state = std::make_shared<detail::CursorState>();
+  SnapshotSink sink(state->data);
+  switch (conn->db_->ReadTable(ToUtf8(table), sink)) {
+    case detail::MdbFile::ReadStatus::ok: break;
+    case detail::MdbFile::ReadStatus::no_table: _com_issue_error(DB_E_NOTABLE);
+    default: _com_issue_error(E_FAIL);
+  }
+  state->open = true;
+  state->pos = 0;
+  state_ = std::move(state);
+}
+
+void _Recordset::Close() {
+  state_->RequireOpen();
+  state_->open = false;
+  state_->data = detail::Snapshot();
+}
+
+long _Recordset::GetState() const noexcept { return state_->open ? adStateOpen : adStateClosed; }
+
+bool _Recordset::GetadoEOF() const {
+  state_->RequireOpen();
+  return state_->pos >= state_->data.rows;
+}
+
+bool _Recordset::GetBOF() const {
+  state_->RequireOpen();
+  return state_->pos < 0 || state_->data.rows == 0;
+}
+
+long _Recordset::GetRecordCount() const {
+  state_->RequireOpen();
+  return state_->data.rows;
+}
+
+void _Recordset::MoveFirst() {
+  state_->RequireOpen();
+  state_->pos = 0;
+}
+
+void _Recordset::MoveLast() {
+  state_->RequireOpen();
+  if (state_->data.rows == 0) _com_issue_error(adErrNoCurrentRecord);
+  state_->pos = state_->data.rows - 1;
+}
+
+void _Recordset::MoveNext() {
+  state_->RequireOpen();
+  if (state_->pos >= state_->data.rows) _com_issue_error(adErrNoCurrentRecord);
+  ++state_->pos;
+}
+
+void _Recordset::MovePrevious() {
+  state_->RequireOpen();
+  if (state_->pos < 0 || state_->data.rows == 0) _com_issue_error(adErrNoCurrentRecord);
+  --state_->pos;
+}
+
+FieldsPtr _Recordset::GetFields() {
+  state_->RequireOpen();
+  return FieldsPtr(new Fields(state_));
+}
+
+_variant_t _Recordset::GetCollect(const _variant_t& index) const {
+  state_->RequireOpen();
+  return state_->Current(FindColumn(state_->data, index));
+}
+
+// ---- Fields and Field ---------------------------------------------------------------------------
+
+Fields::Fields(std::shared_ptr<detail::CursorState> state) : state_(std::move(state)) {}
+
+long Fields::GetCount() const {
+  state_->RequireOpen();
+  return static_cast<long>(state_->data.columns.size());
+}
+
+FieldPtr Fields::GetItem(const _variant_t& index) const {
+  state_->RequireOpen();
+  return FieldPtr(new Field(state_, FindColumn(state_->data, index)));
+}
+
+FieldPtr Fields::GetItem(long index) const {
+  state_->RequireOpen();
+  if (index < 0 || static_cast<size_t>(index) >= state_->data.columns.size())
+    _com_issue_error(adErrItemNotFound);
+  return FieldPtr(new Field(state_, index));
+}
+
+Field::Field(std::shared_ptr<detail::CursorState> state, long index)
+    : state_(std::move(state)), index_(index) {}
+
+std::wstring Field::GetName() const {
+  state_->RequireOpen();
+  return state_->data.columns[static_cast<size_t>(index_)].name;
+}
+
+DataTypeEnum Field::GetType() const {
+  state_->RequireOpen();
+  return state_->data.columns[static_cast<size_t>(index_)].type;
+}
+
+long Field::GetDefinedSize() const {
+  state_->RequireOpen();
+  return state_->data.columns[static_cast<size_t>(index_)].definedSize;
+}
+
+unsigned char Field::GetPrecision() const {
+  state_->RequireOpen();
+  return state_->data.columns[static_cast<size_t>(index_)].precision;
+}
+
+unsigned char Field::GetNumericScale() const {
+  state_->RequireOpen();
+  return state_->data.columns[static_cast<size_t>(index_)].scale;
+}
+
+long Field::GetActualSize() const {
+  const _variant_t& v = state_->Current(index_);
+  switch (v.vt) {
+    case VT_NULL: return -1;
+    case VT_BSTR: return static_cast<long>(SysStringLen(v.bstrVal) * 2);
+    case VT_UI1: return 1;
+    case VT_I2: case VT_BOOL: return 2;
+    case VT_I4: case VT_R4: return 4;
+    case VT_DECIMAL: return 16;
+    case VT_ARRAY | VT_UI1: return static_cast<long>(v.parray->rgsabound[0].cElements);
+    default: return 8;
+  }
+}
+
+_variant_t Field::GetValue() const { return state_->Current(index_); }
+
+}  // namespace kvplat::ado

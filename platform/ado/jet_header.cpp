@@ -1,0 +1,92 @@
+#include "jet_header.h"
+
+#include <cstring>
+
+namespace kvplat::ado::detail {
+namespace {
+
+// The header region at 0x18 is stored XORed with an RC4 stream of a fixed key.
+void Rc4Unmask(uint8_t* buf, size_t len) {
+  static const uint8_t key[4] = {0xC7, 0xDA, 0x39, 0x6B};
+  uint8_t s[256];
+  for (int i = 0; i < 256; ++i) s[i] = static_cast<uint8_t>(i);
+  uint8_t j = 0;
+  for (int i = 0; i < 256; ++i) {
+    j = static_cast<uint8_t>(j + s[i] + key[i % 4]);
+    std::swap(s[i], s[j]);
+  }
+  uint8_t a = 0, b = 0;
+  for (size_t k = 0; k < len; ++k) {
+    a = static_cast<uint8_t>(a + 1);
+    b = static_cast<uint8_t>(b + s[a]);
+    std::swap(s[a], s[b]);
+    buf[k] ^= s[static_cast<uint8_t>(s[a] + s[b])];
+  }
+}
+
+uint32_t Le32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+constexpr size_t kMaskStart = 0x18;
+constexpr size_t kPasswordAt = 0x42;
+constexpr size_t kKeyAt = 0x3E;
+constexpr size_t kCreatedAt = 0x72;
+
+}  // namespace
+
+bool ParseJetHeader(const uint8_t* data, size_t size, JetHeader& out) {
+  constexpr size_t kNeeded = kMaskStart + 128;
+  if (!data || size < kNeeded) return false;
+  static const uint8_t magic[4] = {0x00, 0x01, 0x00, 0x00};
+  if (std::memcmp(data, magic, 4) != 0) return false;
+  const bool jetName = std::memcmp(data + 4, "Standard Jet DB", 16) == 0;
+  const bool aceName = std::memcmp(data + 4, "Standard ACE DB", 16) == 0;
+  const int version = data[0x14];
+  JetHeader h;
+  h.version = version;
+  if (jetName && version == 0) {
+    h.format = DbFormat::jet3;
+  } else if (jetName && version == 1) {
+    h.format = DbFormat::jet4;
+  } else if (aceName && version >= 2 && version <= 6) {
+    h.format = DbFormat::ace;
+  } else {
+    return false;
+  }
+
+  uint8_t region[128];
+  const size_t regionLen = h.format == DbFormat::jet3 ? 126 : 128;
+  std::memcpy(region, data + kMaskStart, regionLen);
+  Rc4Unmask(region, regionLen);
+  auto at = [&](size_t off) { return region + (off - kMaskStart); };
+  h.databaseKey = Le32(at(kKeyAt));
+
+  if (h.format == DbFormat::jet3) {
+    // 20 single-byte characters, zero-padded, no further mask.
+    const uint8_t* pw = at(kPasswordAt);
+    for (size_t k = 0; k < 20 && pw[k]; ++k) h.password.push_back(static_cast<wchar_t>(pw[k]));
+  } else if (h.format == DbFormat::jet4) {
+    // 20 UTF-16LE units, additionally XORed with the whole days of the creation date.
+    double created;
+    std::memcpy(&created, at(kCreatedAt), sizeof created);
+    uint8_t m[4] = {0, 0, 0, 0};
+    if (created == created && created > -2147483648.0 && created < 2147483648.0) {
+      int64_t days = static_cast<int64_t>(created);
+      if (static_cast<double>(days) > created) --days;  // floor for negative dates
+      const uint32_t d = static_cast<uint32_t>(static_cast<int32_t>(days));
+      for (int k = 0; k < 4; ++k) m[k] = static_cast<uint8_t>(d >> (8 * k));
+    }
+    const uint8_t* pw = at(kPasswordAt);
+    for (size_t k = 0; k + 1 < 40; k += 2) {
+      const wchar_t c = static_cast<wchar_t>((pw[k] ^ m[k % 4]) | (pw[k + 1] ^ m[(k + 1) % 4]) << 8);
+      if (c == 0) break;
+      h.password.push_back(c);
+    }
+  }
+  // ACE files keep no password here: a password on an ACE file encrypts its pages.
+  out = std::move(h);
+  return true;
+}
+
+}  // namespace kvplat::ado::detail

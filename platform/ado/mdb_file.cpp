@@ -1,0 +1,268 @@
+// Everything that touches libmdb lives in this file.
+#include "mdb_file.h"
+
+#include <cstring>
+
+#include <mdbtools.h>
+
+namespace kvplat::ado::detail {
+
+struct MdbFile::Impl {
+  std::vector<uint8_t> image;
+  MdbHandle* mdb = nullptr;
+  ~Impl() {
+    if (mdb) mdb_close(mdb);
+  }
+};
+
+namespace {
+
+constexpr int kOffsetMask = 0x1FFF;
+constexpr int kDeletedFlag = 0x4000;
+
+ColumnKind KindOf(int mdbType) {
+  switch (mdbType) {
+    case MDB_BOOL: return ColumnKind::boolean;
+    case MDB_BYTE: return ColumnKind::byte;
+    case MDB_INT: return ColumnKind::int16;
+    case MDB_LONGINT: return ColumnKind::int32;
+    case MDB_MONEY: return ColumnKind::money;
+    case MDB_FLOAT: return ColumnKind::single;
+    case MDB_DOUBLE: return ColumnKind::dbl;
+    case MDB_DATETIME: return ColumnKind::date;
+    case MDB_BINARY: return ColumnKind::binary;
+    case MDB_TEXT: return ColumnKind::text;
+    case MDB_OLE: return ColumnKind::ole;
+    case MDB_MEMO: return ColumnKind::memo;
+    case MDB_REPID: return ColumnKind::guid;
+    case MDB_NUMERIC: return ColumnKind::numeric;
+    case MDB_COMPLEX: return ColumnKind::int32;  // attachment id
+    default: return ColumnKind::other;
+  }
+}
+
+bool SameNameIgnoringCase(const char* a, const std::string& b) {
+  if (b == a) return true;
+  if (!g_utf8_validate(a, -1, nullptr) || !g_utf8_validate(b.c_str(), -1, nullptr)) return false;
+  gchar* fa = g_utf8_casefold(a, -1);
+  gchar* fb = g_utf8_casefold(b.c_str(), -1);
+  const bool same = std::strcmp(fa, fb) == 0;
+  g_free(fa);
+  g_free(fb);
+  return same;
+}
+
+// Takes over a string libmdb allocated.
+void TakeText(char* text, std::string& out) {
+  if (text) {
+    out.assign(text);
+    g_free(text);
+  } else {
+    out.clear();
+  }
+}
+
+int64_t LeInt(const unsigned char* p, int bytes) {
+  uint64_t v = 0;
+  for (int k = bytes - 1; k >= 0; --k) v = v << 8 | p[k];
+  if (bytes < 8 && (v >> (8 * bytes - 1)) & 1) v |= ~uint64_t(0) << (8 * bytes);  // sign-extend
+  return static_cast<int64_t>(v);
+}
+
+class TableReader {
+ public:
+  TableReader(MdbHandle* mdb, MdbTableDef* table) : mdb_(mdb), table_(table) {}
+
+  bool Columns(std::vector<ColumnInfo>& out) {
+    if (!mdb_read_columns(table_) || !table_->columns) return false;
+    const unsigned n = table_->columns->len;
+    if (n == 0 || n > MDB_MAX_COLS || n != table_->num_cols) return false;
+    for (unsigned k = 0; k < n; ++k) {
+      auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table_->columns, k));
+      ColumnInfo info;
+      info.name.assign(col->name, strnlen(col->name, sizeof col->name));
+      info.kind = KindOf(col->col_type);
+      info.size = col->col_size;
+      // libmdb 1.0 keeps a numeric column's precision in col_scale and its scale in col_prec.
+      info.precision = col->col_scale;
+      info.scale = col->col_prec;
+      out.push_back(std::move(info));
+    }
+    fields_.resize(MDB_MAX_COLS);
+    cells_.resize(n);
+    return true;
+  }
+
+  void Rows(RowSink& sink) {
+    const int pgSize = static_cast<int>(mdb_->fmt->pg_size);
+    const int countAt = mdb_->fmt->row_count_offset;
+    mdb_rewind_table(table_);
+    // The usage map lists the pages; a page that is listed twice would loop for ever.
+    for (unsigned pages = 0; mdb_read_next_dpg(table_) > 0; ++pages) {
+      if (pages > 1u << 20) break;
+      const int rows = mdb_get_int16(mdb_->pg_buf, countAt);
+      if (rows <= 0 || countAt + 2 + 2 * rows > pgSize) continue;
+      for (int r = 0; r < rows; ++r) {
+        int start = 0;
+        size_t len = 0;
+        if (mdb_find_row(mdb_, r, &start, &len) != 0) continue;
+        if (start & kDeletedFlag) continue;
+        start &= kOffsetMask;
+        if (start < countAt + 2 + 2 * rows || len < 2 || static_cast<size_t>(start) + len > size_t(pgSize))
+          continue;
+        if (ReadRow(start, len, pgSize)) sink.Row(cells_);
+      }
+    }
+  }
+
+ private:
+  bool ReadRow(int start, size_t len, int pgSize) {
+    const int n = mdb_crack_row(table_, start, len, fields_.data());
+    if (n < 0 || static_cast<unsigned>(n) < table_->num_cols) return false;
+    for (auto& c : cells_) c.type = CellType::null;
+    for (unsigned k = 0; k < table_->num_cols; ++k) {
+      const MdbField& f = fields_[k];
+      if (f.colnum < 0 || static_cast<unsigned>(f.colnum) >= table_->num_cols) return false;
+      auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table_->columns, f.colnum));
+      Cell& cell = cells_[f.colnum];
+      // A boolean lives in the null mask alone: a set bit is true.
+      if (col->col_type == MDB_BOOL) {
+        cell.type = CellType::boolean;
+        cell.i = f.is_null ? 0 : 1;
+        continue;
+      }
+      if (f.is_null) continue;
+      if (f.start < 0 || f.siz < 0 || f.start + f.siz > pgSize) continue;  // outside the page
+      Decode(*col, f, cell);
+    }
+    return true;
+  }
+
+  void Decode(MdbColumn& col, const MdbField& f, Cell& cell) {
+    const unsigned char* p = mdb_->pg_buf + f.start;
+    auto fixed = [&](CellType t, int bytes) {
+      if (f.siz < bytes) return;
+      cell.type = t;
+      cell.i = LeInt(p, bytes);
+    };
+    switch (col.col_type) {
+      case MDB_BYTE: fixed(CellType::byte, 1); cell.i &= 0xFF; break;
+      case MDB_INT: fixed(CellType::int16, 2); break;
+      case MDB_LONGINT: case MDB_COMPLEX: fixed(CellType::int32, 4); break;
+      case MDB_MONEY: fixed(CellType::money, 8); break;
+      case MDB_FLOAT:
+        if (f.siz >= 4) {
+          float v;
+          std::memcpy(&v, p, 4);
+          cell.type = CellType::single;
+          cell.d = v;
+        }
+        break;
+      case MDB_DOUBLE: case MDB_DATETIME:
+        if (f.siz >= 8) {
+          std::memcpy(&cell.d, p, 8);
+          cell.type = col.col_type == MDB_DOUBLE ? CellType::dbl : CellType::date;
+        }
+        break;
+      case MDB_TEXT: case MDB_MEMO:
+        cell.type = CellType::text;
+        if (f.siz == 0) {
+          cell.s.clear();  // empty, not null: the mask said there is a value
+        } else {
+          TakeText(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, col.col_type, f.siz), cell.s);
+        }
+        break;
+      case MDB_NUMERIC:
+        if (f.siz >= 17 && col.col_scale >= 0 && col.col_scale <= 28 && col.col_prec >= 0 &&
+            col.col_prec <= 28) {
+          cell.type = CellType::decimal;
+          TakeText(mdb_numeric_to_string(mdb_, f.start, col.col_scale, col.col_prec), cell.s);
+        }
+        break;
+      case MDB_REPID:
+        if (f.siz >= 16) {
+          cell.type = CellType::guid;
+          TakeText(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, MDB_REPID, f.siz), cell.s);
+        }
+        break;
+      case MDB_BINARY:
+        cell.type = CellType::binary;
+        cell.s.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(f.siz));
+        break;
+      default:
+        break;  // OLE objects and unknown types read as null
+    }
+  }
+
+  MdbHandle* mdb_;
+  MdbTableDef* table_;
+  std::vector<MdbField> fields_;
+  std::vector<Cell> cells_;
+};
+
+}  // namespace
+
+MdbFile::MdbFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+MdbFile::~MdbFile() = default;
+
+std::unique_ptr<MdbFile> MdbFile::Open(std::vector<uint8_t> image, std::string& error) {
+  auto impl = std::make_unique<Impl>();
+  impl->image = std::move(image);
+  // libmdb reads page 0 and then the catalogue table at page 2.
+  const size_t minSize = 3 * 2048;
+  if (impl->image.size() < minSize) {
+    error = "the file is too short to be a database";
+    return nullptr;
+  }
+  impl->mdb = mdb_open_buffer(impl->image.data(), impl->image.size(), MDB_NOFLAGS);
+  if (!impl->mdb) {
+    error = "the file is not a database libmdb can read";
+    return nullptr;
+  }
+  if (impl->image.size() < 3 * static_cast<size_t>(impl->mdb->fmt->pg_size)) {
+    error = "the file is too short to be a database";
+    return nullptr;
+  }
+  if (!mdb_read_catalog(impl->mdb, MDB_TABLE)) {
+    error = "the catalogue of the database can not be read";
+    return nullptr;
+  }
+  return std::unique_ptr<MdbFile>(new MdbFile(std::move(impl)));
+}
+
+std::vector<std::string> MdbFile::TableNames() const {
+  std::vector<std::string> names;
+  GPtrArray* cat = impl_->mdb->catalog;
+  for (guint k = 0; cat && k < cat->len; ++k) {
+    auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(cat, k));
+    if (e->object_type == MDB_TABLE && mdb_is_user_table(e))
+      names.emplace_back(e->object_name, strnlen(e->object_name, sizeof e->object_name));
+  }
+  return names;
+}
+
+MdbFile::ReadStatus MdbFile::ReadTable(const std::string& nameUtf8, RowSink& sink) const {
+  GPtrArray* cat = impl_->mdb->catalog;
+  MdbCatalogEntry* found = nullptr;
+  for (guint k = 0; cat && k < cat->len && !found; ++k) {
+    auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(cat, k));
+    if (e->object_type == MDB_TABLE && mdb_is_user_table(e) &&
+        SameNameIgnoringCase(e->object_name, nameUtf8))
+      found = e;
+  }
+  if (!found) return ReadStatus::no_table;
+  MdbTableDef* table = mdb_read_table(found);
+  if (!table) return ReadStatus::damaged;
+  TableReader reader(impl_->mdb, table);
+  std::vector<ColumnInfo> columns;
+  ReadStatus status = ReadStatus::damaged;
+  if (reader.Columns(columns)) {
+    sink.Columns(columns);
+    reader.Rows(sink);
+    status = ReadStatus::ok;
+  }
+  mdb_free_tabledef(table);
+  return status;
+}
+
+}  // namespace kvplat::ado::detail

@@ -1,0 +1,67 @@
+// The one seam over libmdb: opens a database image and reads whole tables as typed cells.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvplat::ado::detail {
+
+enum class CellType : uint8_t {
+  null, text, byte, int16, int32, money, single, dbl, date, boolean, decimal, binary, guid
+};
+
+// One field value. text, decimal (as "-123.45") and guid use s (UTF-8); binary keeps raw bytes in s;
+// byte, int16, int32, boolean and money (units of 1/10000) use i; single, dbl and date use d.
+struct Cell {
+  CellType type = CellType::null;
+  int64_t i = 0;
+  double d = 0;
+  std::string s;
+};
+
+enum class ColumnKind : uint8_t {
+  boolean, byte, int16, int32, money, single, dbl, date, binary, text, ole, memo, guid, numeric, other
+};
+
+struct ColumnInfo {
+  std::string name;  // UTF-8
+  ColumnKind kind = ColumnKind::other;
+  int size = 0;      // defined size in bytes (text: 2 per character in Jet 4 / ACE)
+  int precision = 0;
+  int scale = 0;
+};
+
+// Receives a table: first its columns, then each row (cells in column order).
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+  virtual void Columns(const std::vector<ColumnInfo>& columns) = 0;
+  virtual void Row(const std::vector<Cell>& cells) = 0;
+};
+
+class MdbFile {
+ public:
+  // Opens a database image held in memory (the object keeps the bytes). Null when libmdb
+  // does not accept it; error then says why.
+  static std::unique_ptr<MdbFile> Open(std::vector<uint8_t> image, std::string& error);
+  ~MdbFile();
+  MdbFile(const MdbFile&) = delete;
+  MdbFile& operator=(const MdbFile&) = delete;
+
+  // Names of the user tables (UTF-8), in catalogue order.
+  std::vector<std::string> TableNames() const;
+
+  enum class ReadStatus { ok, no_table, damaged };
+  // Reads every row of the user table named name (ignoring case) into sink. Rows that
+  // are not laid out within their page are skipped; a damaged table definition fails.
+  ReadStatus ReadTable(const std::string& nameUtf8, RowSink& sink) const;
+
+ private:
+  struct Impl;
+  explicit MdbFile(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kvplat::ado::detail
