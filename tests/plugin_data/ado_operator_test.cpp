@@ -1,0 +1,191 @@
+// adoOperator over real files and over files written by the catalogue writer.
+#include <ado_operator.h>
+
+#include <jet4_writer.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using namespace kvplat::ado;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFixtures = KV_FIXTURES_DIR "/access/";
+const char kPassword[] = "7C2841~B9350f!628d%4";
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char tmpl[] = "/tmp/kv_adoop_XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// A small catalogue-like file with the program's own password.
+std::string WriteSample(const fs::path& dir, const std::string& name = "Steelfolio.mdb") {
+  catalogue::Table meta{"元信息", {{"1", catalogue::ColumnType::text, 50}, {"2", catalogue::ColumnType::text, 50}},
+                        {{"扁钢", "flat"}, {"角钢", "angle"}}};
+  catalogue::Table flat{"flat", {{"1", catalogue::ColumnType::text, 50}}, {{"宽度"}, {"20"}, {"25"}}};
+  const std::string path = (dir / name).string();
+  std::string error;
+  EXPECT_TRUE(catalogue::WriteJet4Database(path, {meta, flat}, kPassword, error)) << error;
+  return path;
+}
+
+long CountRows(const _RecordsetPtr& rs) {
+  long n = 0;
+  for (; !rs->GetadoEOF(); rs->MoveNext()) ++n;
+  return n;
+}
+
+TEST(AdoOperator, BuildConnectionStringFillsTheTemplates) {
+  TempDir dir;
+  const std::string path = WriteSample(dir.path);
+  adoOperator jet(path.c_str(), 0);
+  EXPECT_EQ("Admin", jet.GetUser());
+  EXPECT_EQ(kPassword, jet.GetPassword());
+  EXPECT_EQ("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
+                ";User ID=Admin;Jet OLEDB:Database Password=7C2841~B9350f!628d%4;",
+            jet.BuildConnectionString(path.c_str(), "Admin", kPassword));
+  // Missing user and password; a '%' in a value arrives unchanged.
+  EXPECT_EQ("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
+                ";User ID=Admin;Jet OLEDB:Database Password=;",
+            jet.BuildConnectionString(path.c_str(), nullptr, nullptr));
+  EXPECT_EQ("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
+                ";User ID=%s%n;Jet OLEDB:Database Password=%d%%;",
+            jet.BuildConnectionString(path.c_str(), "%s%n", "%d%%"));
+  adoOperator ace(path.c_str(), 1);
+  EXPECT_EQ("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + path +
+                ";User ID=Admin;Jet OLEDB:Database Password=7C2841~B9350f!628d%4;",
+            ace.BuildConnectionString(path.c_str(), "Admin", kPassword));
+
+  adoOperator other(path.c_str(), 2);
+  EXPECT_EQ("", other.BuildConnectionString(path.c_str(), "Admin", kPassword));
+  EXPECT_FALSE(other.GetConnection(path.c_str(), "Admin", kPassword));
+  EXPECT_FALSE(other.OpenRecordset("SELECT * FROM flat"));
+  EXPECT_EQ("", jet.BuildConnectionString((dir.path / "missing.mdb").c_str(), "Admin", kPassword));
+  // A string that would pass 1023 characters is refused rather than cut.
+  const std::string longPassword(1000, 'p');
+  EXPECT_EQ("", jet.BuildConnectionString(path.c_str(), "Admin", longPassword.c_str()));
+}
+
+TEST(AdoOperator, OpensTheCatalogueWithItsOwnPassword) {
+  TempDir dir;
+  const std::string path = WriteSample(dir.path);
+  adoOperator op(path.c_str(), 0);
+  _ConnectionPtr c = op.GetConnection(op.GetPath().c_str(), op.GetUser().c_str(), op.GetPassword().c_str());
+  ASSERT_TRUE(c);
+  EXPECT_EQ(adStateOpen, c->GetState());
+  // The open connection is handed out again, not reopened.
+  EXPECT_TRUE(c == op.GetConnection(path.c_str(), "Admin", kPassword));
+
+  // Statements are narrow text in the ANSI code page (GBK here): "SELECT * FROM 元信息".
+  _RecordsetPtr meta = op.OpenRecordset("SELECT * FROM \xD4\xAA\xD0\xC5\xCF\xA2");
+  ASSERT_TRUE(meta);
+  EXPECT_EQ(L"扁钢", meta->GetCollect("1").ToWString());
+  // One recordset is reused: the next query closes the previous one first.
+  _RecordsetPtr flat = op.OpenRecordset("SELECT * FROM flat");
+  ASSERT_TRUE(flat);
+  EXPECT_TRUE(meta == flat);
+  EXPECT_EQ(3, CountRows(flat));
+
+  // A failing query gives the empty result; the connection stays usable.
+  EXPECT_FALSE(op.OpenRecordset("SELECT * FROM nothing"));
+  EXPECT_FALSE(op.OpenRecordset("DROP TABLE flat"));
+  EXPECT_FALSE(op.OpenRecordset(nullptr));
+  EXPECT_TRUE(op.OpenRecordset("SELECT * FROM [flat]"));
+
+  // The object's references are its own: callers' copies stay valid objects after CloseAll.
+  op.CloseAll();
+  EXPECT_EQ(adStateClosed, c->GetState());
+  EXPECT_EQ(adStateClosed, flat->GetState());
+  op.CloseAll();  // harmless when everything is closed
+  // OpenRecordset connects on demand.
+  _RecordsetPtr again = op.OpenRecordset("SELECT * FROM flat");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(3, CountRows(again));
+}
+
+TEST(AdoOperator, FailuresGiveEmptyResults) {
+  TempDir dir;
+  const std::string path = WriteSample(dir.path);
+  // Wrong password, missing file, damaged file, another provider's format.
+  adoOperator op(path.c_str(), 0);
+  EXPECT_FALSE(op.GetConnection(path.c_str(), "Admin", "wrong"));
+  EXPECT_TRUE(op.GetConnection(path.c_str(), "Admin", kPassword));  // the slot was left empty
+  adoOperator missing((dir.path / "none.mdb").c_str(), 0);
+  EXPECT_FALSE(missing.OpenRecordset("SELECT * FROM flat"));
+  const std::string junk = (dir.path / "junk.mdb").string();
+  {
+    std::FILE* f = std::fopen(junk.c_str(), "wb");
+    std::fputs("not a database", f);
+    std::fclose(f);
+  }
+  adoOperator damaged(junk.c_str(), 0);
+  EXPECT_FALSE(damaged.OpenRecordset("SELECT * FROM flat"));
+  const std::string accdb = kFixtures + "ace12-types.accdb";
+  adoOperator jetOnAce(accdb.c_str(), 0);
+  EXPECT_FALSE(jetOnAce.GetConnection(accdb.c_str(), nullptr, ""));
+  for (const char* file : {"ace14-encrypted.accdb", "ace-agile-4.4.accdb"}) {
+    const std::string p = kFixtures + file;
+    adoOperator enc(p.c_str(), 1);
+    EXPECT_FALSE(enc.GetConnection(p.c_str(), "Admin", "password")) << file;
+    EXPECT_FALSE(enc.OpenRecordset("SELECT * FROM Table1")) << file;
+  }
+}
+
+TEST(AdoOperator, AnotherPathClosesEverythingFirst) {
+  TempDir dir;
+  const std::string first = WriteSample(dir.path, "a.mdb");
+  const std::string second = WriteSample(dir.path, "b.mdb");
+  adoOperator op(first.c_str(), 0);
+  _RecordsetPtr rs = op.OpenRecordset("SELECT * FROM flat");
+  ASSERT_TRUE(rs);
+  _ConnectionPtr c1 = op.GetConnection(first.c_str(), "Admin", kPassword);
+  // The same path in other letter case counts as the same: nothing is closed.
+  std::string upper = first;
+  upper.replace(upper.size() - 5, 5, "A.MDB");
+  EXPECT_TRUE(c1 == op.GetConnection(upper.c_str(), "Admin", kPassword));
+  EXPECT_EQ(adStateOpen, rs->GetState());
+  _ConnectionPtr c2 = op.GetConnection(second.c_str(), "Admin", kPassword);
+  ASSERT_TRUE(c2);
+  EXPECT_FALSE(c1 == c2);
+  EXPECT_EQ(adStateClosed, c1->GetState());
+  EXPECT_EQ(adStateClosed, rs->GetState());
+  EXPECT_EQ(first, op.GetPath());  // the stored path is kept
+}
+
+TEST(AdoOperator, DestroyingWithOpenObjectsClosesThem) {
+  TempDir dir;
+  const std::string path = WriteSample(dir.path);
+  _ConnectionPtr c;
+  _RecordsetPtr rs;
+  {
+    adoOperator op(path.c_str(), 0);
+    rs = op.OpenRecordset("SELECT * FROM flat");
+    c = op.GetConnection(path.c_str(), "Admin", kPassword);
+    ASSERT_TRUE(rs && c);
+  }
+  EXPECT_EQ(adStateClosed, rs->GetState());
+  EXPECT_EQ(adStateClosed, c->GetState());
+}
+
+TEST(AdoOperator, BundledCatalogueOpens) {
+  const std::string path = KV_PROGRAM_DIR "/Steelfolio.mdb";
+  if (!fs::exists(path)) GTEST_SKIP() << "no catalogue built at " << path;
+  adoOperator op(path.c_str(), 0);
+  _RecordsetPtr meta = op.OpenRecordset("SELECT * FROM \xD4\xAA\xD0\xC5\xCF\xA2");  // GBK
+  ASSERT_TRUE(meta);
+  EXPECT_FALSE(meta->GetadoEOF());
+  EXPECT_GT(meta->GetFields()->GetCount(), 0);
+}
+
+}  // namespace
