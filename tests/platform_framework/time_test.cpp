@@ -1,5 +1,5 @@
-// CTime, COleDateTime and COleCurrency. The suite runs with TZ=Asia/Shanghai (UTC+8, no daylight
-// saving); the daylight-saving case switches the zone for its own duration.
+// CTime, COleDateTime and COleCurrency. The suite runs in Asia/Shanghai (UTC+8, no daylight saving);
+// the daylight-saving case switches the zone for its own duration.
 #include <kvplat/afx.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +9,15 @@
 #include <string>
 
 namespace {
+
+// The expected texts are Shanghai local time, also when the binary is run by hand.
+class ZoneEnv : public testing::Environment {
+  void SetUp() override {
+    setenv("TZ", "Asia/Shanghai", 1);
+    tzset();
+  }
+};
+testing::Environment* const kZone = testing::AddGlobalTestEnvironment(new ZoneEnv);
 
 int SccodeOf(void (*f)()) {
   try {
