@@ -1,0 +1,68 @@
+// catalogue_build writes the database from good sources and leaves an existing one alone on error.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class CatalogueBuild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/catalogue_build_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    fs::create_directory(dir_ / "src");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the tool; returns its exit status and keeps its error output in err_.
+  int Run(const fs::path& sources, const fs::path& out) {
+    std::string cmd = std::string("'") + KV_CATALOGUE_BUILD + "' '" + sources.string() + "' '" + out.string() +
+                      "' 2>'" + (dir_ / "err.txt").string() + "'";
+    int status = std::system(cmd.c_str());
+    err_ = Slurp(dir_ / "err.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path dir_;
+  std::string err_;
+};
+
+TEST_F(CatalogueBuild, WritesTheShippedCatalogue) {
+  fs::path out = dir_ / "Steelfolio.mdb";
+  ASSERT_EQ(Run(KV_SOURCE_DIR "/catalogue/data", out), 0) << err_;
+  std::string db = Slurp(out);
+  ASSERT_GT(db.size(), 4096u);
+  EXPECT_EQ(db.substr(4, 15), "Standard Jet DB");
+}
+
+TEST_F(CatalogueBuild, BadSourceKeepsTheOldDatabase) {
+  fs::path out = dir_ / "Steelfolio.mdb";
+  std::ofstream(out, std::ios::binary) << "previous database";
+  std::ofstream(dir_ / "src" / "a.txt") << "group 测试组\ntable 测试\nbogus line\n";
+  EXPECT_EQ(Run(dir_ / "src", out), 1);
+  EXPECT_NE(err_.find((dir_ / "src" / "a.txt").string() + ":3: unknown line 'bogus'"), std::string::npos) << err_;
+  EXPECT_EQ(Slurp(out), "previous database");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3) << "no stray files";
+}
+
+TEST_F(CatalogueBuild, WrongArgumentsPrintUsage) {
+  std::string cmd = std::string("'") + KV_CATALOGUE_BUILD + "' only-one 2>/dev/null";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The shipped catalogue has the tables and layouts the viewer's tree and lookup panel read.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "catalogue_test_util.h"
+
+namespace {
+
+using catalogue::ColumnType;
+using catalogue_test::Field;
+using catalogue_test::Find;
+using catalogue_test::Shipped;
+
+// Number of UTF-8 characters.
+size_t Chars(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+TEST(CatalogueLayout, EveryTableHasIdAndNumberedTextFields) {
+  ASSERT_FALSE(Shipped().empty());
+  for (const auto& t : Shipped()) {
+    SCOPED_TRACE(t.name);
+    ASSERT_GE(t.columns.size(), 2u);
+    EXPECT_EQ(t.columns[0].name, "ID");
+    EXPECT_EQ(t.columns[0].type, ColumnType::long_integer);
+    std::set<std::string> ids;
+    for (const auto& row : t.rows) {
+      ASSERT_EQ(row.size(), t.columns.size());
+      ASSERT_TRUE(row[0].has_value());
+      EXPECT_TRUE(ids.insert(*row[0]).second) << "ID " << *row[0] << " repeats";
+      for (size_t k = 1; k < row.size(); ++k) {
+        if (row[k]) {
+          EXPECT_LE(Chars(*row[k]), 255u);
+        }
+      }
+    }
+    if (t.name == "元信息") continue;
+    for (size_t k = 1; k < t.columns.size(); ++k) {
+      EXPECT_EQ(t.columns[k].name, std::to_string(k));
+      EXPECT_EQ(t.columns[k].type, ColumnType::text);
+    }
+    ASSERT_FALSE(t.rows.empty()) << "the first record holds the headings";
+    for (size_t k = 1; k < t.columns.size(); ++k) EXPECT_FALSE(Field(t, 0, k).empty());
+  }
+}
+
+TEST(CatalogueLayout, MetadataGroupsEveryCategoryOnce) {
+  const catalogue::Table* meta = Find("元信息");
+  ASSERT_NE(meta, nullptr);
+  EXPECT_EQ(&Shipped().front(), meta) << "the metadata table comes first";
+  ASSERT_EQ(meta->columns.size(), 3u);
+  EXPECT_EQ(meta->columns[1].name, "parent");
+  EXPECT_EQ(meta->columns[2].name, "name");
+
+  std::set<std::string> listed;
+  std::string group;
+  size_t groups = 0;
+  for (size_t r = 0; r < meta->rows.size(); ++r) {
+    std::string parent = Field(*meta, r, 1), name = Field(*meta, r, 2);
+    if (Chars(parent) == 1) {
+      ++groups;
+      group = name;
+      EXPECT_GE(Chars(name), 2u);
+      continue;
+    }
+    ASSERT_FALSE(group.empty()) << "category " << name << " before any group";
+    EXPECT_EQ(parent, group);
+    EXPECT_TRUE(listed.insert(name).second) << name << " listed twice";
+    EXPECT_NE(Find(name), nullptr) << name << " has no table";
+  }
+  EXPECT_GE(groups, 5u);
+  EXPECT_EQ(listed.size() + 1, Shipped().size()) << "every table is in the tree";
+}
+
+TEST(CatalogueLayout, MatrixCategoriesHaveKeyHeadingDimensionsAndThicknesses) {
+  const std::set<std::string> kDimensions = {"短节距(mm)", "长节距(mm)", "长边外径(mm)", "短边外径(mm)",
+                                             "边宽(mm)", "长轴外径(mm)", "短轴外径(mm)", "长边宽(mm)",
+                                             "短边宽(mm)"};
+  const struct {
+    const char* name;
+    const char* keyHeading;
+    std::vector<std::string> dimensions;
+  } kMatrix[] = {
+      {"热轧扁钢", "宽度(mm)\\厚度(mm)", {}},
+      {"冷拉扁钢", "宽度(mm)\\厚度(mm)", {}},
+      {"热轧等边角钢", "边宽(mm)\\厚度(mm)", {}},
+      {"热轧不等边角钢", "长边×短边(mm)\\厚度(mm)", {"长边宽(mm)", "短边宽(mm)"}},
+      {"低合金等边角钢", "边宽(mm)\\厚度(mm)", {}},
+      {"不锈钢0Cr17系列等边角钢", "边宽(mm)\\厚度(mm)", {}},
+      {"不锈钢1Cr17系列等边角钢", "边宽(mm)\\厚度(mm)", {}},
+      {"不锈钢1Cr18系列等边角钢", "边宽(mm)\\厚度(mm)", {}},
+      {"热轧等边角钢（面积）", "边宽(mm)\\厚度(mm)", {}},
+      {"钢板网", "短节距×长节距(mm)\\厚度(mm)", {"短节距(mm)", "长节距(mm)"}},
+      {"直缝电焊钢管", "外径(mm)\\壁厚(mm)", {}},
+      {"热轧无缝钢管", "外径(mm)\\壁厚(mm)", {}},
+      {"冷拔无缝钢管", "外径(mm)\\壁厚(mm)", {}},
+      {"冷拔方形无缝钢管", "边长(mm)\\壁厚(mm)", {}},
+      {"热轧方形钢管", "边长(mm)\\壁厚(mm)", {}},
+      {"热轧矩形钢管", "长边×短边(mm)\\壁厚(mm)", {"长边宽(mm)", "短边宽(mm)"}},
+      {"椭圆形无缝钢管", "长轴×短轴(mm)\\壁厚(mm)", {"长轴外径(mm)", "短轴外径(mm)"}},
+      {"平椭圆形无缝钢管", "长边×短边(mm)\\壁厚(mm)", {"长边外径(mm)", "短边外径(mm)"}},
+      {"正六角形无缝钢管", "对边距离(mm)\\壁厚(mm)", {}},
+      {"不等边六角形无缝钢管", "规格(mm)\\壁厚(mm)", {"长边宽(mm)", "短边宽(mm)"}},
+      {"螺旋埋弧焊接钢管", "外径(mm)\\壁厚(mm)", {}},
+  };
+  for (const auto& m : kMatrix) {
+    SCOPED_TRACE(m.name);
+    const catalogue::Table* t = Find(m.name);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(Field(*t, 0, 1), m.keyHeading);
+    size_t k = 2;
+    for (const auto& d : m.dimensions) EXPECT_EQ(Field(*t, 0, k++), d);
+    ASSERT_LT(k, t->columns.size()) << "thickness columns follow";
+    std::set<std::string> keys;
+    for (size_t r = 1; r < t->rows.size(); ++r) EXPECT_TRUE(keys.insert(Field(*t, r, 1)).second);
+    for (; k < t->columns.size(); ++k) {
+      std::string h = Field(*t, 0, k);
+      EXPECT_FALSE(kDimensions.count(h)) << h;
+      // Thicknesses are written as the tables print them: no trailing zeros, no sign.
+      EXPECT_TRUE(h.find_first_not_of("0123456789.") == std::string::npos) << h;
+      if (h.find('.') != std::string::npos) {
+        EXPECT_NE(h.back(), '0') << h;
+      }
+      EXPECT_NE(h.front(), '.') << h;
+    }
+  }
+  // The key heading of the unequal angles and the dimension columns hold the legs of the key.
+  EXPECT_EQ(catalogue_test::Cell("热轧不等边角钢", "63×40", "长边宽(mm)"), std::optional<std::string>("63"));
+  EXPECT_EQ(catalogue_test::Cell("热轧不等边角钢", "63×40", "短边宽(mm)"), std::optional<std::string>("40"));
+  EXPECT_EQ(catalogue_test::Cell("钢板网", "2.5×4.5", "短节距(mm)"), std::optional<std::string>("2.5"));
+}
+
+TEST(CatalogueLayout, RowCategoriesPutTheWeightSecond) {
+  for (const char* name : {"普通焊接钢管", "加厚焊接钢管", "镀锌钢管", "预应力砼用轧痕钢丝"}) {
+    SCOPED_TRACE(name);
+    const catalogue::Table* t = Find(name);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(Field(*t, 0, 2), "重量(Kg/m)");
+    EXPECT_EQ(Field(*t, 0, 1).find('\\'), std::string::npos);
+  }
+  // At least six further categories, shown by the generic row panel (key, then values).
+  size_t others = 0;
+  for (const char* name : {"热轧圆钢", "热轧方钢", "热轧六角钢", "热轧八角钢", "热轧工字钢", "热轧槽钢",
+                           "轻轨", "重轨"}) {
+    SCOPED_TRACE(name);
+    const catalogue::Table* t = Find(name);
+    ASSERT_NE(t, nullptr);
+    EXPECT_GE(t->rows.size(), 5u);
+    EXPECT_NE(Field(*t, 0, 2).find("重量"), std::string::npos);
+    ++others;
+  }
+  EXPECT_GE(others, 6u);
+}
+
+}  // namespace
