@@ -632,9 +632,11 @@ catalogue::Table Evaluate(const TableDef& t) {
                                 [](const ColumnDef& c) { return c.kind == ColumnDef::input; });
   std::map<std::string, size_t> rowOfKey;
   for (const auto& r : t.rows) {
-    for (const auto& [name, e] : r.params)
+    for (const auto& given : r.params) {
+      const std::string& name = given.first;
       if (std::none_of(t.params.begin(), t.params.end(), [&](const ParamDef& p) { return p.name == name; }))
         Fail(r.at, "\"" + name + "\" is not a param of table " + t.name);
+    }
     if (r.inputs.size() != inputs)
       Fail(r.at, "row has " + std::to_string(r.inputs.size()) + " value(s); table " + t.name + " expects " +
                      std::to_string(inputs));
