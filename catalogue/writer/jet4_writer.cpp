@@ -630,7 +630,14 @@ bool WriteFileAtomically(const std::string& path, const Bytes& data, std::string
 
 bool WriteJet4Database(const std::string& path, const std::vector<Table>& tables,
                        const std::string& password, std::string& error) {
+  Bytes image;
+  return BuildJet4Database(tables, password, image, error) && WriteFileAtomically(path, image, error);
+}
+
+bool BuildJet4Database(const std::vector<Table>& tables, const std::string& password,
+                       std::vector<uint8_t>& image, std::string& error) {
   error.clear();
+  image.clear();
   std::u16string pw;
   if (!Utf8ToUtf16(password, pw)) {
     error = "the database password is not valid UTF-8";
@@ -710,7 +717,8 @@ bool WriteJet4Database(const std::string& path, const std::vector<Table>& tables
     }
   }
 
-  Bytes file(static_cast<size_t>(pageCount) * kPageSize, 0);
+  Bytes& file = image;
+  file.assign(static_cast<size_t>(pageCount) * kPageSize, 0);
   const auto page = [&](uint32_t n) { return file.data() + static_cast<size_t>(n) * kPageSize; };
   WriteHeader(page(0), created, pw);
   {
@@ -729,6 +737,7 @@ bool WriteJet4Database(const std::string& path, const std::vector<Table>& tables
     const TableDef& t = defs[i];
     if (!WriteTdef(page(t.tdefPage), t, error)) {
       error = "table " + Quote(i == 0 ? "MSysObjects" : tables[i - 1].name) + ": " + error;
+      image.clear();
       return false;
     }
     for (size_t p = 0; p < t.pages.size(); ++p) {
@@ -737,7 +746,7 @@ bool WriteJet4Database(const std::string& path, const std::vector<Table>& tables
       WriteDataPage(page(t.firstDataPage + static_cast<uint32_t>(p)), t.tdefPage, rows);
     }
   }
-  return WriteFileAtomically(path, file, error);
+  return true;
 }
 
 }  // namespace catalogue

@@ -1,6 +1,7 @@
 // Writes a Jet 4 (".mdb") database file from tables held in memory.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,5 +28,9 @@ struct Table {
 // Returns false and sets error (naming the table/field at fault) on bad input or I/O failure.
 [[nodiscard]] bool WriteJet4Database(const std::string& path, const std::vector<Table>& tables,
                                      const std::string& password, std::string& error);
+
+// Builds the same database in memory (whole pages) without touching any file.
+[[nodiscard]] bool BuildJet4Database(const std::vector<Table>& tables, const std::string& password,
+                                     std::vector<uint8_t>& image, std::string& error);
 
 }  // namespace catalogue

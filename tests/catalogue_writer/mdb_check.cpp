@@ -132,8 +132,10 @@ std::string Describe(const std::vector<catalogue::Table>& tables, const std::str
   return out;
 }
 
-bool DumpWithLibmdb(const std::string& path, std::string& out, std::string& error) {
-  std::unique_ptr<MdbHandle, void (*)(MdbHandle*)> mdb(mdb_open(path.c_str(), MDB_NOFLAGS), mdb_close);
+namespace {
+
+bool DumpHandle(MdbHandle* handle, const std::string& path, std::string& out, std::string& error) {
+  std::unique_ptr<MdbHandle, void (*)(MdbHandle*)> mdb(handle, mdb_close);
   if (!mdb) {
     error = "libmdb cannot open " + path;
     return false;
@@ -184,6 +186,17 @@ bool DumpWithLibmdb(const std::string& path, std::string& out, std::string& erro
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool DumpWithLibmdb(const std::string& path, std::string& out, std::string& error) {
+  return DumpHandle(mdb_open(path.c_str(), MDB_NOFLAGS), path, out, error);
+}
+
+bool DumpWithLibmdb(const std::vector<uint8_t>& image, std::string& out, std::string& error) {
+  std::vector<uint8_t> copy = image;  // libmdb reads through a non-const pointer
+  return DumpHandle(mdb_open_buffer(copy.data(), copy.size(), MDB_NOFLAGS), "the database in memory", out, error);
 }
 
 bool DumpWithMdbReader(const std::string& path, const std::string& jsDir, std::string& out,

@@ -22,6 +22,8 @@ std::string Describe(const std::vector<catalogue::Table>& tables, const std::str
 
 // Reads every user table with libmdb (mdbtools). Gives no password line.
 bool DumpWithLibmdb(const std::string& path, std::string& out, std::string& error);
+// The same for a database held in memory.
+bool DumpWithLibmdb(const std::vector<uint8_t>& image, std::string& out, std::string& error);
 
 // Reads every user table with the npm package mdb-reader, run by node from jsDir (which holds
 // dump.mjs and its node_modules).

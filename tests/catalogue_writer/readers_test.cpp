@@ -70,7 +70,7 @@ TEST(Readers, CharactersOutsideTheBasicPlaneReadBackInMdbReader) {
   // Surrogate pairs (the low surrogate of U+20000 ends in a zero byte: stored uncompressed).
   // mdbtools turns such characters into "??", so only mdb-reader is asked.
   Table t{"t", {{"ID", ColumnType::long_integer}, {"1", ColumnType::text, 10}}, {}};
-  t.rows = {{"1", "\xF0\xA0\x80\x80"}, {"2", "a\xF0\x9F\x98\x80" "b"}};
+  t.rows = {{"1", "\U00020000"}, {"2", "a\U0001F600b"}};
   const std::string path = TempPath("astral.mdb");
   std::string error;
   ASSERT_TRUE(catalogue::WriteJet4Database(path, {t}, kPassword, error)) << error;
