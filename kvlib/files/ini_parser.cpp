@@ -121,10 +121,12 @@ bool replaceFile(const std::string& fsPath, const std::string& text) {
 
 bool IgnoreCaseLT::operator()(const KString& a, const KString& b) const {
   size_t n = a.size() < b.size() ? a.size() : b.size();
+  const auto* x = reinterpret_cast<const unsigned char*>(a.data());
+  const auto* y = reinterpret_cast<const unsigned char*>(b.data());
   for (size_t i = 0; i < n; ++i) {
-    unsigned char x = foldAscii(static_cast<unsigned char>(a[i]));
-    unsigned char y = foldAscii(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y;
+    if (x[i] == y[i]) continue;
+    unsigned char fx = foldAscii(x[i]), fy = foldAscii(y[i]);
+    if (fx != fy) return fx < fy;
   }
   return a.size() < b.size();
 }
@@ -191,10 +193,16 @@ bool IniParser::loadString(const char* text, uint64_t length) {
   enum State { LineStart, AfterBracket, InSection, SectionBlank, InKey, KeyBlank, InValue };
   State state = LineStart;
   KString section;  // keys before any header belong to the section with the empty name
+  KeyMap* keys = nullptr;  // the current section's map, once a key has created it
   KString key;
   uint64_t start = 0, end = 0, valueStart = 0;
   auto store = [&](uint64_t valueEnd) {
-    m_sections[section][key].assign(text + valueStart, static_cast<size_t>(valueEnd - valueStart));
+    if (!keys) keys = &m_sections[section];
+    (*keys)[key].assign(text + valueStart, static_cast<size_t>(valueEnd - valueStart));
+  };
+  auto enterSection = [&](uint64_t nameEnd) {
+    section.assign(text + start, static_cast<size_t>(nameEnd - start));
+    keys = nullptr;
   };
 
   for (uint64_t i = 0; i < length; ++i) {
@@ -224,6 +232,7 @@ bool IniParser::loadString(const char* text, uint64_t length) {
       case AfterBracket:
         if (c == ']') {
           section.clear();
+          keys = nullptr;
           state = LineStart;
         } else if (!isBlank(c)) {
           start = i;
@@ -232,7 +241,7 @@ bool IniParser::loadString(const char* text, uint64_t length) {
         break;
       case InSection:
         if (c == ']') {
-          section.assign(text + start, static_cast<size_t>(i - start));
+          enterSection(i);
           state = LineStart;
         } else if (isBlank(c)) {
           end = i;
@@ -241,7 +250,7 @@ bool IniParser::loadString(const char* text, uint64_t length) {
         break;
       case SectionBlank:
         if (c == ']') {
-          section.assign(text + start, static_cast<size_t>(end - start));
+          enterSection(end);
           state = LineStart;
         } else if (!isBlank(c)) {
           state = InSection;
