@@ -165,7 +165,7 @@ bool EncodeText(const std::u16string& s, Bytes& out) {
 }
 
 // Names follow Access's rules: 1..64 characters, no control characters, none of . ! ` [ ],
-// no leading space.
+// no leading space; nor a leading U+FEFF, which would read as the compression marker.
 bool CheckName(const std::string& utf8, std::u16string& name, std::string& why) {
   if (!Utf8ToUtf16(utf8, name)) {
     why = "is not valid UTF-8";
@@ -181,6 +181,10 @@ bool CheckName(const std::string& utf8, std::u16string& name, std::string& why) 
   }
   if (name[0] == u' ') {
     why = "begins with a space";
+    return false;
+  }
+  if (name[0] == 0xFEFF) {
+    why = "begins with U+FEFF";
     return false;
   }
   for (char16_t u : name) {

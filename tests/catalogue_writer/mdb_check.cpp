@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -97,6 +98,16 @@ std::string TypeName(int type, int size) {
   return "type" + std::to_string(type);
 }
 
+// A long integer as the readers print it ("007" is stored as 7); other values escaped as given.
+std::string Canonical(const catalogue::Column& column, const std::string& v) {
+  if (column.type == catalogue::ColumnType::long_integer) {
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (ec == std::errc() && end == v.data() + v.size()) return std::to_string(n);
+  }
+  return Escape(v);
+}
+
 }  // namespace
 
 std::string Escape(const std::string& s) {
@@ -125,7 +136,10 @@ std::string Describe(const std::vector<catalogue::Table>& tables, const std::str
     out += "\n";
     for (const auto& row : t.rows) {
       out += "row";
-      for (const auto& v : row) out += "\t" + (v ? Escape(*v) : std::string("\\N"));
+      for (size_t i = 0; i < row.size(); ++i) {
+        const auto& v = row[i];
+        out += "\t" + (!v ? std::string("\\N") : i < t.columns.size() ? Canonical(t.columns[i], *v) : Escape(*v));
+      }
       out += "\n";
     }
   }

@@ -87,6 +87,7 @@ TEST_F(WriterTest, TextInEveryStoredFormReadsBack) {
       {"6", std::nullopt, ""},
       {"-2147483648", std::string(255, 'x'), std::string(255, 'y')},
       {"2147483647", std::nullopt, std::nullopt},
+      {"007", "leading zeros", "-0"},
       {std::nullopt, "null id", "z"},
   };
   t.rows = rows;
@@ -158,6 +159,7 @@ TEST_F(WriterTest, BadInputIsRefusedNamingThePlace) {
       {"surrogate encoded in UTF-8", {Category("\xED\xA0\x80", 1)}, kPassword, {"UTF-8"}},
       {"table name too long", {Category(std::string(65, 'n'), 1)}, kPassword, {"64 characters"}},
       {"field name with a dot", {Table{"t", {{"a.b", ColumnType::text}}, {}}}, kPassword, {"\"a.b\"", "not allowed"}},
+      {"table name beginning with U+FEFF", {Category("\uFEFF表", 1)}, kPassword, {"U+FEFF"}},
       {"empty field name", {Table{"t", {{"", ColumnType::text}}, {}}}, kPassword, {"\"t\"", "empty"}},
       {"NUL in a value", {withRows(Category("t", 1), {{"1", std::string("a\0b", 3)}})}, kPassword, {"row 1", "NUL"}},
       {"U+FEFF before uncompressible text", {withRows(Category("t", 1), {{"1", "\uFEFF一"}})}, kPassword,
