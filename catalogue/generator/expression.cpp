@@ -71,7 +71,18 @@ class Parser {
       else return n;
     }
   }
+  // Nesting is bounded so that hostile input cannot exhaust the stack.
+  struct Nest {
+    explicit Nest(Parser* p) : p_(p) {
+      if (++p_->depth_ > kMaxDepth) p_->Fail("expression nested too deeply");
+    }
+    ~Nest() { --p_->depth_; }
+    Parser* p_;
+  };
+  static constexpr int kMaxDepth = 64;
+
   std::unique_ptr<Node> Unary() {
+    Nest nest(this);
     if (Eat('-')) return Make(Node::neg, Unary(), nullptr);
     return Primary();
   }
@@ -124,6 +135,7 @@ class Parser {
 
   std::string_view text_;
   size_t pos_ = 0;
+  int depth_ = 0;
   std::vector<std::string>* names_;
 };
 

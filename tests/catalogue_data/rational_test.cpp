@@ -122,6 +122,12 @@ TEST(Expression, ReportsSyntaxErrorsAndUnknownNames) {
   }
   Expression e;
   std::string error;
+  // Nesting is bounded (hostile sources cannot exhaust the stack); realistic depth is fine.
+  const std::string deep = std::string(1000, '(') + "1" + std::string(1000, ')');
+  EXPECT_FALSE(Expression::Parse(deep, &e, &error));
+  EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+  EXPECT_FALSE(Expression::Parse(std::string(1000, '-') + "1", &e, &error));
+  EXPECT_EQ(Eval("((((((((((2))))))))))"), Rational(2));
   ASSERT_TRUE(Expression::Parse("a * c", &e, &error));
   EXPECT_EQ(e.Names(), (std::vector<std::string>{"a", "c"}));
   EXPECT_THROW(e.Evaluate({{"a", Rational(1)}}), std::invalid_argument);
