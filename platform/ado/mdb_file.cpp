@@ -69,6 +69,11 @@ int64_t LeInt(const unsigned char* p, int bytes) {
   return static_cast<int64_t>(v);
 }
 
+// The checks libmdb leaves out before it walks a table's pages.
+bool PagesAreReachable(const MdbTableDef* table) {
+  return table->usage_map && table->map_sz >= 5;
+}
+
 class TableReader {
  public:
   TableReader(MdbHandle* mdb, MdbTableDef* table) : mdb_(mdb), table_(table) {}
@@ -96,6 +101,9 @@ class TableReader {
   void Rows(RowSink& sink) {
     const int pgSize = static_cast<int>(mdb_->fmt->pg_size);
     const int countAt = mdb_->fmt->row_count_offset;
+    // libmdb walks the usage map without checking that it was read: a table whose map is
+    // missing or shorter than its header has no pages we can find.
+    if (!PagesAreReachable(table_)) return;
     mdb_rewind_table(table_);
     // The usage map lists the pages; a page that is listed twice would loop for ever.
     for (unsigned pages = 0; mdb_read_next_dpg(table_) > 0; ++pages) {
@@ -200,6 +208,21 @@ class TableReader {
   std::vector<Cell> cells_;
 };
 
+// libmdb reads the catalogue table (at page 2) as any other table; look at it first.
+bool CatalogueIsReadable(MdbHandle* mdb) {
+  MdbCatalogEntry entry;
+  std::memset(&entry, 0, sizeof entry);
+  entry.mdb = mdb;
+  entry.object_type = MDB_TABLE;
+  entry.table_pg = 2;
+  std::strcpy(entry.object_name, "MSysObjects");
+  MdbTableDef* table = mdb_read_table(&entry);
+  if (!table) return false;
+  const bool ok = PagesAreReachable(table);
+  mdb_free_tabledef(table);
+  return ok;
+}
+
 }  // namespace
 
 MdbFile::MdbFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -223,7 +246,7 @@ std::unique_ptr<MdbFile> MdbFile::Open(std::vector<uint8_t> image, std::string& 
     error = "the file is too short to be a database";
     return nullptr;
   }
-  if (!mdb_read_catalog(impl->mdb, MDB_TABLE)) {
+  if (!CatalogueIsReadable(impl->mdb) || !mdb_read_catalog(impl->mdb, MDB_TABLE)) {
     error = "the catalogue of the database can not be read";
     return nullptr;
   }
