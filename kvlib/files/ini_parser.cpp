@@ -178,7 +178,10 @@ bool IniParser::load(const char* path) {
   char chunk[65536];
   size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+  // A folder opens here but cannot be read: it is no file, so nothing was loaded.
+  bool readError = std::ferror(f) != 0;
   std::fclose(f);
+  if (readError) return false;
   loadString(text.data(), text.size());
   return true;
 }

@@ -236,6 +236,8 @@ TEST(IniLifecycle, MissingFileKeepsPathForLaterSave) {
   ini.loadString("k=1", 3);
   EXPECT_FALSE(ini.load(path.c_str()));
   EXPECT_TRUE(ini.getIni().empty());
+  EXPECT_FALSE(ini.load(dir.file("").c_str())) << "a folder is not an INI file";
+  EXPECT_FALSE(ini.load(path.c_str()));
   ini.setString("s", "k", "v");
   EXPECT_TRUE(ini.save());
   EXPECT_EQ(readFile(path), "[s]\r\nk=v\r\n\r\n");
@@ -379,12 +381,12 @@ TEST(IniTyped, WideFormsConvertThroughCodePages) {
   ASSERT_TRUE(ini.loadString(text, static_cast<uint32_t>(std::wcslen(text))));
   EXPECT_STREQ(ini.key_value("\xBD\xDA", "k"), "\xD6\xB5");
 
-  const std::wstring path = L"/tmp/ini_test_\u6587\u4ef6.ini";
+  const std::string folder = dir.file("");
+  const std::wstring path = std::wstring(folder.begin(), folder.end()) + L"\u6587\u4ef6.ini";
   ASSERT_TRUE(ini.saveAs(path.c_str()));
-  EXPECT_TRUE(fs::exists("/tmp/ini_test_\u6587\u4ef6.ini")) << "the file name is UTF-8 on disk";
+  EXPECT_TRUE(fs::exists(dir.file("\u6587\u4ef6.ini"))) << "the file name is UTF-8 on disk";
   OpenParser back(path.c_str(), false);
   EXPECT_STREQ(back.key_value(L"\u8282", L"k"), L"\u503c");
-  fs::remove("/tmp/ini_test_\u6587\u4ef6.ini");
 }
 
 }  // namespace
