@@ -19,7 +19,7 @@ Rational R(const char* text) {
   return r;
 }
 
-TEST(Rational, ParsesDecimalsExactly) {
+TEST(CatalogueRational, ParsesDecimalsExactly) {
   EXPECT_EQ(R("0.785").ToFraction(), "157/200");
   EXPECT_EQ(R("-2.50").ToFraction(), "-5/2");
   EXPECT_EQ(R("007").ToFraction(), "7");
@@ -31,7 +31,7 @@ TEST(Rational, ParsesDecimalsExactly) {
   }
 }
 
-TEST(Rational, ArithmeticIsExact) {
+TEST(CatalogueRational, ArithmeticIsExact) {
   // 0.1 + 0.2 is 0.3 exactly, which binary floating point misses.
   EXPECT_EQ(R("0.1") + R("0.2"), R("0.3"));
   EXPECT_EQ((Rational(1) / Rational(3)) * Rational(3), Rational(1));
@@ -41,7 +41,7 @@ TEST(Rational, ArithmeticIsExact) {
   EXPECT_FALSE(Rational(1) < Rational(1));
 }
 
-TEST(Rational, RoundsTiesToEven) {
+TEST(CatalogueRational, RoundsTiesToEven) {
   struct Case {
     const char* value;
     int decimals;
@@ -73,7 +73,7 @@ TEST(Rational, RoundsTiesToEven) {
   EXPECT_EQ((Rational(2) / Rational(3)).ToFixed(3), "0.667");
 }
 
-TEST(Rational, PlainFormOnlyForFiniteDecimals) {
+TEST(CatalogueRational, PlainFormOnlyForFiniteDecimals) {
   std::string s;
   ASSERT_TRUE(R("3.50").ToPlain(&s));
   EXPECT_EQ(s, "3.5");
@@ -86,7 +86,7 @@ TEST(Rational, PlainFormOnlyForFiniteDecimals) {
   EXPECT_EQ(s, "unchanged");
 }
 
-TEST(Rational, OverflowAndDivisionByZeroThrow) {
+TEST(CatalogueRational, OverflowAndDivisionByZeroThrow) {
   Rational big = R("100000000000000000000");  // 1e20
   EXPECT_THROW(big * big, ArithmeticError);
   EXPECT_THROW(Rational(1) / Rational(0), ArithmeticError);
@@ -100,7 +100,7 @@ Rational Eval(const char* text, const Variables& vars = {}) {
   return e.Evaluate(vars);
 }
 
-TEST(Expression, PrecedenceNamesAndRound) {
+TEST(CatalogueExpression, PrecedenceNamesAndRound) {
   EXPECT_EQ(Eval("2 + 3 * 4"), Rational(14));
   EXPECT_EQ(Eval("(2 + 3) * 4"), Rational(20));
   EXPECT_EQ(Eval("12 / 4 / 3"), Rational(1));
@@ -113,7 +113,7 @@ TEST(Expression, PrecedenceNamesAndRound) {
   EXPECT_EQ(Eval("round(0.125, 2)"), R("0.12"));
 }
 
-TEST(Expression, ReportsSyntaxErrorsAndUnknownNames) {
+TEST(CatalogueExpression, ReportsSyntaxErrorsAndUnknownNames) {
   for (const char* bad : {"", "1 +", "(1", "1 2", "round(1)", "round(1, x)", "2 $ 3", "1.2.3", "b)"}) {
     Expression e;
     std::string error;

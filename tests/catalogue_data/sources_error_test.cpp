@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SourcesTest : public ::testing::Test {
+class CatalogueSources : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/catalogue_sources_XXXXXX";
@@ -48,7 +48,7 @@ const char* const kHeader =
     "standard GB/T 0000\n"      // 3
     "layout rows\n";            // 4
 
-TEST_F(SourcesTest, ValidSourceLoads) {
+TEST_F(CatalogueSources, ValidSourceLoads) {
   Write("a.txt", std::string(kHeader) +
                      "column 直径(mm) input d\n"
                      "column 重量(kg/m) calc 3 0.0061654*d*d\n"
@@ -58,7 +58,7 @@ TEST_F(SourcesTest, ValidSourceLoads) {
   EXPECT_EQ(tables_[1].rows.at(1).at(2), std::optional<std::string>("0.617"));
 }
 
-TEST_F(SourcesTest, ErrorsNameFileAndLine) {
+TEST_F(CatalogueSources, ErrorsNameFileAndLine) {
   const std::string kRowTable = std::string(kHeader) +
                                 "column 直径(mm) input d\n"                  // 5
                                 "column 重量(kg/m) calc 3 0.0061654*d*d\n";  // 6
@@ -130,7 +130,7 @@ TEST_F(SourcesTest, ErrorsNameFileAndLine) {
   }
 }
 
-TEST_F(SourcesTest, DuplicateTableAcrossFilesNamesBothPlaces) {
+TEST_F(CatalogueSources, DuplicateTableAcrossFilesNamesBothPlaces) {
   const std::string table = std::string(kHeader) + "column 直径(mm) input d\nrow 10\n";
   std::string first = Write("1.txt", table);
   std::string second = Write("2.txt", "# another group\n" + std::string(table).replace(6, 6, "别组"));
@@ -139,13 +139,13 @@ TEST_F(SourcesTest, DuplicateTableAcrossFilesNamesBothPlaces) {
   EXPECT_NE(error.find(first + ":2"), std::string::npos) << error;
 }
 
-TEST_F(SourcesTest, EmptyFolderAndMissingFolderFail) {
+TEST_F(CatalogueSources, EmptyFolderAndMissingFolderFail) {
   EXPECT_NE(Load().find("no source files"), std::string::npos);
   fs::remove_all(dir_);
   EXPECT_NE(Load(), "");
 }
 
-TEST_F(SourcesTest, RowsFromCopiesRowsAndChecksThicknesses) {
+TEST_F(CatalogueSources, RowsFromCopiesRowsAndChecksThicknesses) {
   const std::string kFirst =
       "group 测试组\n"
       "table 热轧扁钢\nstandard X\nlayout matrix\ncolumn 宽度(mm)\\厚度(mm) input b\nthickness t 3 4 5\n"
