@@ -6,9 +6,7 @@
 #include <cstring>
 #include <string>
 
-#if KVLIB_FILES_HAVE_FSNAME
 #include "kvplat/codepage.h"
-#endif
 
 namespace kvlib_files {
 
@@ -58,19 +56,7 @@ inline void CopyCut(char* buf, int size, const std::string& text) {
 }
 
 // Narrow (ANSI code page) path to the name the file system uses, and back.
-inline std::string ToFsName(const std::string& ansi) {
-#if KVLIB_FILES_HAVE_FSNAME
-  return kvplat::AnsiToFsName(ansi);
-#else
-  return ansi;
-#endif
-}
-inline std::string FromFsName(const std::string& fs) {
-#if KVLIB_FILES_HAVE_FSNAME
-  return kvplat::FsNameToAnsi(fs);
-#else
-  return fs;
-#endif
-}
+inline std::string ToFsName(const std::string& ansi) { return kvplat::AnsiToFsName(ansi); }
+inline std::string FromFsName(const std::string& fs) { return kvplat::FsNameToAnsi(fs); }
 
 }  // namespace kvlib_files
