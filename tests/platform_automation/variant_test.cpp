@@ -48,7 +48,8 @@ TEST(Variant, CopiesAreDeepAndMovesTakeOver) {
   EXPECT_EQ(VT_EMPTY, a.vt);
   EXPECT_STREQ(L"text", c.bstrVal);
   b = c;
-  b = b;  // self-assignment keeps the value
+  _variant_t& same = b;
+  b = same;  // self-assignment keeps the value
   EXPECT_STREQ(L"text", b.bstrVal);
   b = _variant_t(3);
   EXPECT_EQ(VT_I4, b.vt);
