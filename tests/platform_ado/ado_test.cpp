@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -409,3 +411,87 @@ TEST(AdoGenerated, ChineseNamesNullAndEmptyText) {
 }
 
 }  // namespace
+
+// ---- damaged files -----------------------------------------------------------------------------------
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * k));
+}
+
+// First page of the given type other than skip (4096-byte pages).
+size_t FindPage(const std::vector<uint8_t>& b, uint8_t type, size_t skip) {
+  for (size_t pg = 1; (pg + 1) * 4096 <= b.size(); ++pg)
+    if (pg != skip && b[pg * 4096] == type) return pg;
+  return 0;
+}
+
+// Opens the file, if it opens, and reads every row of every table; failures must be _com_error.
+void ReadEverything(const std::string& path) {
+  _ConnectionPtr conn;
+  if (TryOpen(Cs(kJet, path), &conn) != S_OK) return;
+  for (const auto& name : conn->GetTableNames()) {
+    _RecordsetPtr rs;
+    rs.CreateInstance();
+    try {
+      rs->Open(_variant_t(L"SELECT * FROM [" + name + L"]"), conn, adOpenStatic, adLockOptimistic, adCmdText);
+      ReadAll(rs);
+    } catch (const _com_error&) {
+    }
+  }
+}
+
+TEST(AdoDamaged, BrokenFilesFailOrReadWhatIsThereWithoutCrashing) {
+  TempDir dir;
+  const std::string good = (dir.path / "good.mdb").string();
+  catalogue::Table t{"t", {{"id", catalogue::ColumnType::long_integer, 0}, {"name", catalogue::ColumnType::text, 50}},
+                     {{"1", "one"}, {"2", "two"}}};
+  std::string error;
+  ASSERT_TRUE(catalogue::WriteJet4Database(good, {t}, "", error)) << error;
+  const std::vector<uint8_t> image = ReadBytes(good);
+  const size_t tdef = FindPage(image, 0x02, 2);
+  const size_t data = FindPage(image, 0x01, 0);
+  ASSERT_NE(0u, tdef);
+  ASSERT_NE(0u, data);
+
+  const struct {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  } cases[] = {
+      // libmdb walked a missing usage map (a null pointer) for both of these.
+      {"catalogue usage map beyond the end", [](auto& b) { Put32(b, 2 * 4096 + 55, 0xFFFFFF00u); }},
+      {"table usage map beyond the end", [&](auto& b) { Put32(b, tdef * 4096 + 55, 0xFFFFFF00u); }},
+      {"row count larger than the page", [&](auto& b) { b[data * 4096 + 12] = 0xFF; b[data * 4096 + 13] = 0x7F; }},
+      {"row offsets outside the page", [&](auto& b) { for (int k = 0; k < 8; ++k) b[data * 4096 + 14 + k] = 0xFF; }},
+      {"column count of 65535", [&](auto& b) { b[tdef * 4096 + 45] = 0xFF; b[tdef * 4096 + 46] = 0xFF; }},
+      {"cut after the header", [](auto& b) { b.resize(4096); }},
+      {"cut inside the catalogue", [](auto& b) { b.resize(2 * 4096 + 100); }},
+      {"cut before the table's pages", [&](auto& b) { b.resize(tdef * 4096); }},
+      {"empty file", [](auto& b) { b.clear(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = image;
+    c.damage(bytes);
+    const std::string path = (dir.path / "bad.mdb").string();
+    WriteBytes(path, bytes);
+    ReadEverything(path);
+  }
+}
+
+// Files on which libmdb crashed before the layer checked what it reads (found by fuzzing).
+TEST(AdoDamaged, FilesThatCrashedLibmdbAreRefusedOrRead) {
+  for (const char* file : {"catalogue-usage-map-empty.mdb", "table-usage-map-empty.mdb"}) {
+    SCOPED_TRACE(file);
+    ReadEverything(KV_SOURCE_DIR "/tests/platform_ado/fuzz_regressions/" + std::string(file));
+  }
+}
