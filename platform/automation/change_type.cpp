@@ -250,13 +250,8 @@ HRESULT Build(const Source& s, USHORT flags, VARTYPE vt, VARIANT& r) {
     case VT_DATE: {
       double d = 0;
       if (s.kind == Kind::kText) {
-        hr = TextToDate(s.text, d);
-        if (FAILED(hr)) {
-          // A plain number in text is a day count.
-          NumberText num;
-          if (!ParseNumberText(s.text, num)) return hr;
-          d = num.value;
-        }
+        hr = TextToDate(s.text, d);  // date forms only, not day counts
+        if (FAILED(hr)) return hr;
       } else {
         hr = ToDouble(s, d);
         if (FAILED(hr)) return hr;

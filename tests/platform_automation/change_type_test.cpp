@@ -69,6 +69,7 @@ TEST(ChangeType, Numbers) {
       {"text True to bool", _variant_t(L"True"), VT_BOOL, S_OK, -1},
       {"number 2 to bool", _variant_t(2), VT_BOOL, S_OK, -1},
       {"text date", _variant_t(L"2012-07-23"), VT_DATE, S_OK, 41113},
+      {"a day count in text is not a date", _variant_t(L"41113"), VT_DATE, DISP_E_TYPEMISMATCH, 0},
       // Failures.
       {"text 12abc to I4", _variant_t(L"12abc"), VT_I4, DISP_E_TYPEMISMATCH, 0},
       {"empty text to I4", _variant_t(L""), VT_I4, DISP_E_TYPEMISMATCH, 0},
