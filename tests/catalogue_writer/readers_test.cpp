@@ -50,7 +50,12 @@ std::vector<Table> SampleTables() {
     angle.rows.push_back(row);
   }
   Table empty{"空", {{"ID", ColumnType::long_integer}, {"1", ColumnType::text, 10}}, {}};
-  return {meta, angle, empty};
+  // Uncompressible text filling more than 512 data pages (a usage map longer than usual).
+  Table longText{"长表", {{"ID", ColumnType::long_integer}, {"1", ColumnType::text, 255}}, {}};
+  std::string wide;
+  for (int i = 0; i < 255; ++i) wide += "一";
+  for (int r = 0; r < 3800; ++r) longText.rows.push_back({std::to_string(r), wide});
+  return {meta, angle, empty, longText};
 }
 
 TEST(Readers, WrittenDatabaseReadsTheSame) {

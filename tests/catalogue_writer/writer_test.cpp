@@ -99,7 +99,8 @@ TEST_F(WriterTest, TextInEveryStoredFormReadsBack) {
 
 TEST_F(WriterTest, ManyPagesAndTablesReadBack) {
   // Several thousand rows spread over many data pages; an ID-only table whose tiny rows hit the
-  // 255-rows-per-page limit; an empty table; Chinese table and field names.
+  // 255-rows-per-page limit; an empty table; a table of more than 512 pages; Chinese table and
+  // field names; 65 tables in the catalogue (more than one page of it).
   std::vector<Table> tables{Meta()};
   Table big = Category("扁钢", 20, 50);
   for (int r = 0; r < 4000; ++r) {
@@ -112,6 +113,12 @@ TEST_F(WriterTest, ManyPagesAndTablesReadBack) {
   for (int r = 0; r < 1000; ++r) ids.rows.push_back({std::to_string(r * 3)});
   tables.push_back(ids);
   tables.push_back(Category("空表", 3));
+  // More data pages than the 512 a usage map of the usual size covers.
+  Table longText = Category("长表", 1);
+  std::string wide;
+  for (int i = 0; i < 255; ++i) wide += "一";
+  for (int r = 0; r < 4000; ++r) longText.rows.push_back({std::to_string(r), wide});
+  tables.push_back(longText);
   Table named{"角钢", {{"ID", ColumnType::long_integer}, {"边宽(mm)", ColumnType::text, 20}}, {{"1", "50"}}};
   tables.push_back(named);
   for (int i = 0; i < 60; ++i) {
@@ -135,6 +142,8 @@ TEST_F(WriterTest, BadInputIsRefusedNamingThePlace) {
   dupField.columns[2].name = "1";
   Table dupFieldCase{"t", {{"Name", ColumnType::text}, {"NAME", ColumnType::text}}, {}};
   Table badSize = Category("t", 1, 256);
+  Table manyFields = Category("t", 0);
+  for (int c = 0; c < 150; ++c) manyFields.columns.push_back({"field" + std::to_string(1000 + c), ColumnType::text});
 
   struct Case {
     const char* what;
@@ -166,6 +175,7 @@ TEST_F(WriterTest, BadInputIsRefusedNamingThePlace) {
        {"row 1", "field \"1\"", "U+FEFF"}},
       {"text size out of range", {badSize}, kPassword, {"\"t\"", "256"}},
       {"record larger than a page", {wide}, kPassword, {"宽表", "row 1", "bytes"}},
+      {"definition larger than a page", {manyFields}, kPassword, {"\"t\"", "definition"}},
       {"table without fields", {Table{"t", {}, {}}}, kPassword, {"\"t\"", "no fields"}},
       {"password too long", {Meta()}, std::string(21, 'p'), {"password", "20"}},
   };
