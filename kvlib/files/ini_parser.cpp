@@ -87,11 +87,14 @@ bool replaceFile(const std::string& fsPath, const std::string& text) {
   bool hadOld = stat(target.c_str(), &st) == 0;
   if (hadOld && S_ISDIR(st.st_mode)) return false;
 
+  // The new file's name is short, so that it fits wherever the target's own name fits.
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   static std::atomic<unsigned> counter{0};
   std::string tmp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    tmp = folder + ".kvini" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
     fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return false;
   }
@@ -150,7 +153,13 @@ IniParser::IniParser(const char* path, bool setLocale) : IniParser(setLocale) { 
 IniParser::IniParser(const wchar_t* path, bool setLocale) : IniParser(setLocale) { load(path); }
 
 IniParser::~IniParser() {
-  if (m_modified) save();
+  // The result is not reported, and nothing may leave a destructor (not even bad_alloc).
+  if (m_modified) {
+    try {
+      save();
+    } catch (...) {
+    }
+  }
   if (m_setLocale) {
     std::locale::global(std::locale::classic());
     std::setlocale(LC_ALL, "C");

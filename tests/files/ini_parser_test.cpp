@@ -136,6 +136,16 @@ TEST(IniSave, WritesSortedSectionsWithCrLf) {
   EXPECT_EQ(entries(again), entries(ini));
 }
 
+// The new file written beside the old one needs no longer name than the file itself.
+TEST(IniSave, NameOfMaximumLengthSaves) {
+  TempDir dir;
+  const std::string path = dir.file(std::string(250, 'n') + ".ini");
+  IniParser ini(false);
+  ini.setString("s", "k", "v");
+  ASSERT_TRUE(ini.saveAs(path.c_str()));
+  EXPECT_EQ(readFile(path), "[s]\r\nk=v\r\n\r\n");
+}
+
 TEST(IniSave, NoPathOrBadPathFailsAndKeepsState) {
   TempDir dir;
   IniParser ini(false);
