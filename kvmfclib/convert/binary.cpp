@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,19 +51,22 @@ std::string TempFolder() {
   return dir;
 }
 
-mode_t CurrentUmask() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-// Creates a new, empty, uniquely named file from a mkstemp pattern; -1 on failure.
-int MakeUnique(std::string& pattern) {
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  int fd = mkstemp(buf.data());
-  if (fd >= 0) pattern.assign(buf.data());
-  return fd;
+// Creates a new, empty file named prefix + six random characters, with the permissions a newly
+// created file gets (0666 less the umask); -1 on failure, else the open descriptor.
+int MakeUnique(const std::string& prefix, std::string& name) {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = prefix;
+    for (int i = 0; i < 6; ++i) candidate += kChars[random() % (sizeof kChars - 1)];
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      name = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
 }
 
 // Writes all bytes to fd and closes it; CFileException (naming the file) on failure.
@@ -124,10 +129,9 @@ int BinaryToFile(_variant_t var, LONG count, const char* path) {
 
   if (path == nullptr || *path == '\0') {
     // A fresh temporary file, created here and then written.
-    std::string name = TempFolder() + "~kvXXXXXX";
-    int fd = MakeUnique(name);
+    std::string name;
+    int fd = MakeUnique(TempFolder() + "~kv", name);
     if (fd < 0) return 0;
-    ::fchmod(fd, 0666 & ~CurrentUmask());
     WriteAndClose(fd, bytes, kvplat::FsNameToAnsi(name).c_str());
     return 1;
   }
@@ -148,11 +152,10 @@ int BinaryToFile(_variant_t var, LONG count, const char* path) {
   }
   if (exists && (S_ISDIR(st.st_mode) || ::access(target.c_str(), W_OK) != 0)) return 0;
 
-  std::string temp = target + ".~kvXXXXXX";
-  int fd = MakeUnique(temp);
+  std::string temp;
+  int fd = MakeUnique(target + ".~kv", temp);
   if (fd < 0) return 0;
-  // The new file gets the old one's permissions, or those a newly created file would have.
-  ::fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
+  if (exists) ::fchmod(fd, st.st_mode & 07777);  // the new file keeps the old one's permissions
   try {
     WriteAndClose(fd, bytes, path);
   } catch (...) {

@@ -110,6 +110,12 @@ TEST_F(BinaryTest, BinaryToFileKeepsPermissionsAndFollowsLinks) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   ASSERT_EQ(0, stat(p.c_str(), &st));
   EXPECT_EQ(0640u, st.st_mode & 0777);
+  // A new file gets what the umask leaves.
+  mode_t old = umask(027);
+  EXPECT_EQ(1, BinaryToFile(Bytes("new"), 3, Path("fresh").c_str()));
+  umask(old);
+  ASSERT_EQ(0, stat(Path("fresh").c_str(), &st));
+  EXPECT_EQ(0640u, st.st_mode & 0777);
 }
 
 TEST_F(BinaryTest, BinaryToFileWithoutPathMakesATemporaryFile) {
