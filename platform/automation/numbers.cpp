@@ -47,8 +47,12 @@ bool ParseNumberText(std::wstring_view text, NumberText& out) {
     ++digits;
     if (r.mantissa == 0 && c == L'0' && !isFraction) return;
     if (r.mantissa > (static_cast<u128>(-1) - 9) / 10) {
-      overflowed = true;  // beyond 38 digits: the double still holds the value
-      if (!isFraction) --fraction;
+      // Beyond 38 digits: fraction digits that far out are dropped; whole digits make the value
+      // inexact (the double still holds it).
+      if (!isFraction) {
+        overflowed = true;
+        --fraction;
+      }
       return;
     }
     r.mantissa = r.mantissa * 10 + static_cast<unsigned>(c - L'0');

@@ -141,6 +141,9 @@ TEST(ChangeType, ExactDecimalAndCurrencyFromText) {
   EXPECT_EQ(~0u, out.decVal.Hi32);
   src = _variant_t(L"79228162514264337593543950336");
   EXPECT_EQ(DISP_E_OVERFLOW, VariantChangeType(&out, &src, 0, VT_DECIMAL));
+  src = _variant_t(L"0.12345678901234567890123456789012345678901234");  // 44 digits
+  ASSERT_EQ(S_OK, VariantChangeType(&out, &src, 0, VT_DECIMAL));
+  EXPECT_EQ(28, out.decVal.scale);
   src = _variant_t(L"922337203685477.5807");
   ASSERT_EQ(S_OK, VariantChangeType(&out, &src, 0, VT_CY));
   EXPECT_EQ(INT64_MAX, out.cyVal.int64);
