@@ -91,10 +91,13 @@ TEST(AdoOperator, OpensTheCatalogueWithItsOwnPassword) {
   _RecordsetPtr meta = op.OpenRecordset("SELECT * FROM \xD4\xAA\xD0\xC5\xCF\xA2");
   ASSERT_TRUE(meta);
   EXPECT_EQ(L"扁钢", meta->GetCollect("1").ToWString());
-  // One recordset is reused: the next query closes the previous one first.
+  FieldPtr metaField = meta->GetFields()->GetItem(0L);
+  // One recordset is reused: the next query closes the previous one first, so what was read
+  // through the first query is gone.
   _RecordsetPtr flat = op.OpenRecordset("SELECT * FROM flat");
   ASSERT_TRUE(flat);
   EXPECT_TRUE(meta == flat);
+  EXPECT_THROW(metaField->GetValue(), _com_error);
   EXPECT_EQ(3, CountRows(flat));
 
   // A failing query gives the empty result; the connection stays usable.
