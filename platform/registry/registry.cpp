@@ -243,8 +243,10 @@ class Stmt {
   int rc_;
 };
 
+// Key ids are never reused (AUTOINCREMENT), so a handle on a deleted key can never reach a key
+// created later.
 const char kSchema[] =
-    "CREATE TABLE IF NOT EXISTS keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
+    "CREATE TABLE IF NOT EXISTS keys(id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL,"
     " name TEXT NOT NULL, fold TEXT NOT NULL, UNIQUE(parent, fold));"
     "CREATE TABLE IF NOT EXISTS vals(key INTEGER NOT NULL, name TEXT NOT NULL, fold TEXT NOT NULL,"
     " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key, fold));"
@@ -311,8 +313,11 @@ struct Resolved {
   sqlite3* db = nullptr;
 };
 
-// The store, row and rights behind a handle (a root or an open key).
-LONG resolve(HKEY key, Resolved& out) {
+// The store, row and rights behind a handle (a root or an open key). With checkAlive, also that
+// the key still exists; writes check it themselves inside their transaction instead.
+LONG keyAlive(const Resolved& r);
+
+LONG resolve(HKEY key, Resolved& out, bool checkAlive = true) {
   if (isPredefined(key)) {
     out.store = storePathOf(key);
     if (out.store.empty()) return ERROR_INVALID_HANDLE;
@@ -327,14 +332,16 @@ LONG resolve(HKEY key, Resolved& out) {
   }
   out.db = connect(out.store);
   if (!out.db) return ERROR_CANTOPEN;
-  if (out.id != kRootId) {
-    Stmt s(out.db, "SELECT 1 FROM keys WHERE id=?1");
-    if (!s.ok()) return ERROR_REGISTRY_IO_FAILED;
-    int rc = s.bind(1, out.id).step();
-    if (rc == SQLITE_DONE) return ERROR_KEY_DELETED;
-    if (rc != SQLITE_ROW) return ERROR_REGISTRY_IO_FAILED;
-  }
-  return ERROR_SUCCESS;
+  return checkAlive ? keyAlive(out) : ERROR_SUCCESS;
+}
+
+LONG keyAlive(const Resolved& r) {
+  if (r.id == kRootId) return ERROR_SUCCESS;
+  Stmt s(r.db, "SELECT 1 FROM keys WHERE id=?1");
+  if (!s.ok()) return ERROR_REGISTRY_IO_FAILED;
+  int rc = s.bind(1, r.id).step();
+  if (rc == SQLITE_DONE) return ERROR_KEY_DELETED;
+  return rc == SQLITE_ROW ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
 }
 
 // The child of parent with the given name: its id, 0 when missing, -1 on a store failure.
@@ -369,7 +376,7 @@ LONG openKey(HKEY key, const std::string& path, REGSAM access, HKEY* result) {
 LONG createKey(HKEY key, const std::string& path, REGSAM access, HKEY* result, LPDWORD disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;
   Resolved r;
-  if (LONG st = resolve(key, r)) return st;
+  if (LONG st = resolve(key, r, false)) return st;
   auto parts = splitPath(path);
   if (!parts.empty() && !(r.access & KEY_CREATE_SUB_KEY)) {
     // Opening what already exists needs no right to create.
@@ -383,6 +390,7 @@ LONG createKey(HKEY key, const std::string& path, REGSAM access, HKEY* result, L
   }
   Transaction tx(r.db);
   if (!tx.ok()) return ERROR_REGISTRY_IO_FAILED;
+  if (LONG st = keyAlive(r)) return st;
   int64_t id = r.id;
   bool created = false;
   for (const auto& part : parts) {
@@ -427,24 +435,29 @@ LONG queryValue(HKEY key, const std::string& name, DWORD& type, std::string& dat
 
 LONG setValue(HKEY key, const std::string& name, DWORD type, const std::string& data) {
   Resolved r;
-  if (LONG st = resolve(key, r)) return st;
+  if (LONG st = resolve(key, r, false)) return st;
   if (!(r.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  Transaction tx(r.db);
+  if (!tx.ok()) return ERROR_REGISTRY_IO_FAILED;
+  if (LONG st = keyAlive(r)) return st;
   // An upsert keeps the row (and so the enumeration position) of a value that is replaced.
   Stmt s(r.db,
          "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
          " ON CONFLICT(key, fold) DO UPDATE SET type=excluded.type, data=excluded.data");
   if (!s.ok()) return ERROR_REGISTRY_IO_FAILED;
   s.bind(1, r.id).bind(2, name).bind(3, fold(name)).bind(4, static_cast<int64_t>(type)).blob(5, data);
-  return s.step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
+  if (s.step() != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+  return tx.commit() ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
 }
 
 LONG deleteKey(HKEY key, const std::string& path) {
   Resolved r;
-  if (LONG st = resolve(key, r)) return st;
+  if (LONG st = resolve(key, r, false)) return st;
   auto parts = splitPath(path);
   if (parts.empty() && r.id == kRootId) return ERROR_ACCESS_DENIED;
   Transaction tx(r.db);
   if (!tx.ok()) return ERROR_REGISTRY_IO_FAILED;
+  if (LONG st = keyAlive(r)) return st;
   int64_t id = r.id;
   for (const auto& part : parts) {
     id = findChild(r.db, id, part);

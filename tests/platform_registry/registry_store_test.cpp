@@ -195,6 +195,9 @@ TEST_F(RegStore, DeletingKeysAndHandles) {
   // Its values went with it: a new key of the same name starts empty.
   HKEY fresh = create(HKEY_CURRENT_USER, "P\\Parent");
   EXPECT_EQ(RegQueryValueExA(fresh, "p", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  // The handle on the deleted key does not reach the new one.
+  EXPECT_EQ(RegSetValueExA(parent, "p", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_KEY_DELETED);
+  EXPECT_EQ(RegQueryValueExA(fresh, "p", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, ""), ERROR_ACCESS_DENIED) << "a root is never deleted";
 
   EXPECT_EQ(RegCloseKey(child), ERROR_SUCCESS);
