@@ -25,7 +25,7 @@ TEST(PartFileAndPath, SplitsTextAtTheLastSeparator) {
       {"http://host/dir/page.html", "page.html", "http://host/dir/"},
       {"/no/such/folder/x", "x", "/no/such/folder/"},
       {"C:\\\xD6\xD0\\\xCE\xC4.txt", "\xCE\xC4.txt", "C:\\\xD6\xD0\\"},
-      {"C:\\\x81\x5C" "b", "C:\\\x81\x5C" "b" + 3, "C:\\"},  // a trail byte 0x5C is not a separator
+      {"C:\\\x81\x5C" "b", "\x81\x5C" "b", "C:\\"},  // a trail byte 0x5C is not a separator
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.in);
