@@ -107,7 +107,7 @@ LONG KRegShowContent(HKEY root, LPCSTR subKey, LPCSTR valueName, LPDWORD type, L
 }
 
 LONG KRegGetString(HKEY root, LPCSTR subKey, LPCSTR valueName, LPSTR buffer, LPDWORD size) {
-  if (!buffer || !size || *size == 0) return readValue(root, subKey, valueName, nullptr, nullptr, size);
+  if (!buffer || !size) return readValue(root, subKey, valueName, nullptr, nullptr, size);
   DWORD room = *size;
   LONG st = readValue(root, subKey, valueName, nullptr, reinterpret_cast<LPBYTE>(buffer), size);
   if (st != ERROR_SUCCESS) return st;
