@@ -674,6 +674,16 @@ catalogue::Table Evaluate(const TableDef& t) {
     out.rows.push_back(std::move(row));
   }
 
+  // The viewer's matrix lookup takes the first row whose key contains the chosen key, so a key
+  // that contains a later one (as "100" contains "10") must come after it.
+  if (*t.matrix) {
+    for (size_t r = 0; r < t.rows.size(); ++r)
+      for (size_t e = 0; e < r; ++e)
+        if (t.rows[e].inputs[0].find(t.rows[r].inputs[0]) != std::string::npos)
+          Fail(t.rows[r].at, "key \"" + t.rows[r].inputs[0] + "\" would be found in the earlier row \"" +
+                                 t.rows[e].inputs[0] + "\" by the viewer's lookup; list it first");
+  }
+
   for (const auto& p : t.printed) {
     auto it = rowOfKey.find(p.key);
     if (it == rowOfKey.end()) Fail(p.at, "no row with key \"" + p.key + "\" in table " + t.name);

@@ -64,7 +64,7 @@ TEST_F(CatalogueSources, ErrorsNameFileAndLine) {
                                 "column 重量(kg/m) calc 3 0.0061654*d*d\n";  // 6
   const std::string kMatrix =
       "group 测试组\n"
-      "table 测试扁钢\n"
+      "table 热轧扁钢\n"
       "standard GB/T 0000\n"
       "layout matrix\n"
       "column 宽度(mm)\\厚度(mm) input b\n"  // 5
@@ -104,6 +104,7 @@ TEST_F(CatalogueSources, ErrorsNameFileAndLine) {
       {kMatrix + "row 10 : 3 6\n", 8, "thickness \"6\" is not among"},
       {kMatrix + "row 10 : 5..3\n", 8, "runs backwards"},
       {kMatrix + "row 10 : 3 3\n", 8, "listed twice"},
+      {kMatrix + "row 100 : 3\nrow 10 : 3\n", 9, "key \"10\" would be found in the earlier row \"100\""},
       {"group 测试组\ntable 测试扁钢\nstandard X\nlayout matrix\ncolumn 宽度(mm) input b\nthickness t 3\n"
        "cell 2 b*t\nrow 10 : 3\n",
        5, "key heading reads \"key\\other\""},
