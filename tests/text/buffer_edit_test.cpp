@@ -161,6 +161,16 @@ TEST(KStrInsertS, InsertsWhenTheResultFits) {
   EXPECT_STREQ(L"aXYbc", KStrInsertSW(w, 6, 1, L"Z"));
 }
 
+// U+4E00 and U+0100 begin with a zero byte in memory; the wide functions work on units and must
+// not take that byte for an empty text.
+TEST(WideEditing, FirstUnitWithAZeroLowByte) {
+  wchar_t w[8] = L"\u4E00bc";
+  EXPECT_STREQ(L"\u4E00Xbc", KStrInsertSW(w, 8, 1, L"X"));
+  EXPECT_STREQ(L"Xb", KStrMidW(w, 1, 2));
+  wchar_t r[] = L"\u0100abc";
+  EXPECT_STREQ(L"bc", KStrRightW(r, 2));
+}
+
 TEST(KStrCatS, AppendsOneCharacterWhenItFits) {
   Guarded exact("ab", 4), shortBy1("ab", 3);
   EXPECT_STREQ("abc", KStrCatSA(exact.data(), exact.size(), 'c'));
