@@ -2,6 +2,7 @@
 #include <ado_operator.h>
 
 #include <jet4_writer.h>
+#include <kvplat/codepage.h>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,18 @@ TEST(AdoOperator, BundledCatalogueOpens) {
   ASSERT_TRUE(meta);
   EXPECT_FALSE(meta->GetadoEOF());
   EXPECT_GT(meta->GetFields()->GetCount(), 0);
+  // Every table of the catalogue opens and has at least its headings record.
+  _ConnectionPtr c = op.GetConnection(path.c_str(), "Admin", kPassword);
+  ASSERT_TRUE(c);
+  const auto tables = c->GetTableNames();
+  EXPECT_GT(tables.size(), 1u);
+  for (const auto& t : tables) {
+    std::string sql;
+    ASSERT_TRUE(kvplat::WideToMultiByte(kvplat::AnsiCodePage(), L"SELECT * FROM " + t, sql));
+    _RecordsetPtr rs = op.OpenRecordset(sql.c_str());
+    ASSERT_TRUE(rs) << sql;
+    EXPECT_GT(rs->GetRecordCount(), 0) << sql;
+  }
 }
 
 }  // namespace
