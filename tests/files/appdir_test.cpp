@@ -1,13 +1,19 @@
 // Program folder and the parent / directory-form helpers.
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "kvlib/file.h"
+
+extern char** environ;
 
 namespace {
 
@@ -29,6 +35,38 @@ TEST(AppDir, IsTheExecutablesFolderInDirectoryForm) {
   EXPECT_EQ(shortBuf[0], '\0');
   EXPECT_EQ(GetAppDir2Buf(nullptr, 260), 0);
   EXPECT_EQ(GetAppDir2Buf(buf, 0), 0);
+}
+
+// A program in a folder with a Chinese name gets the folder in the ANSI code page (GBK): the test
+// runs a hard link of itself from such a folder, which checks what it is told to expect.
+TEST(AppDir, ChineseFolderComesBackInTheAnsiCodePage) {
+  if (const char* want = std::getenv("KV_APPDIR_WANT")) {
+    char buf[260];
+    ASSERT_GT(GetAppDir2Buf(buf, sizeof buf), 0);
+    EXPECT_EQ(std::string(buf), want);
+    return;
+  }
+  if (std::getenv("KVLIB_ACP")) GTEST_SKIP() << "another ANSI code page is set";
+  std::string exe = ExePath();
+  std::string parent = exe.substr(0, exe.rfind('/') + 1) + "appdir-" + std::to_string(getpid());
+  std::string folder = parent + "-\xE4\xB8\xAD\xE6\x96\x87/";  // UTF-8 on disk
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  std::string child = folder + "t";
+  std::filesystem::create_hard_link(exe, child);
+
+  std::string want = "KV_APPDIR_WANT=" + parent + "-\xD6\xD0\xCE\xC4/";  // GBK
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  env.push_back(want.data());
+  env.push_back(nullptr);
+  std::string filter = "--gtest_filter=AppDir.ChineseFolderComesBackInTheAnsiCodePage";
+  char* argv[] = {child.data(), filter.data(), nullptr};
+  pid_t pid;
+  ASSERT_EQ(posix_spawn(&pid, child.c_str(), nullptr, nullptr, argv, env.data()), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  std::filesystem::remove_all(folder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run from the Chinese folder failed";
 }
 
 TEST(AppDir, ParentAndIniPath) {
