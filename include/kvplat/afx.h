@@ -113,7 +113,8 @@ class CString {
   int Compare(const char* psz) const;
   int CompareNoCase(const char* psz) const;
 
-  // The text as a BSTR (wide), freed by the caller; null when it can't be converted.
+  // The text as a BSTR (wide), freed by the caller; bytes that don't form a character become
+  // U+FFFD. Null when the allocation fails.
   BSTR AllocSysString() const;
 
   CString& operator=(const char* psz);

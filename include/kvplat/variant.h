@@ -288,7 +288,7 @@ class _variant_t : public VARIANT {
   // VT_BSTR with a copy of the text; a null pointer gives a VT_BSTR holding null.
   _variant_t(const wchar_t* strSrc);
   _variant_t(const std::wstring& strSrc);
-  // VT_BSTR from narrow text in the ANSI code page.
+  // VT_BSTR from narrow text in the ANSI code page (bytes that don't form a character become U+FFFD).
   _variant_t(const char* strSrc);
   _variant_t(SAFEARRAY* psa, VARTYPE vtElements, bool fCopy = true);  // vt = VT_ARRAY | vtElements
 

@@ -2,6 +2,7 @@
 #include "automation_internal.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -237,8 +238,13 @@ _variant_t::_variant_t(const char* strSrc) {
   if (strSrc == nullptr) {
     bstrVal = nullptr;
   } else {
+    // Bytes that don't form a character of the code page become U+FFFD.
     std::wstring wide;
-    if (!kvplat::MultiByteToWide(CP_ACP, strSrc, wide)) _com_issue_error(DISP_E_TYPEMISMATCH);
+    int len = static_cast<int>(std::min<size_t>(std::strlen(strSrc), INT32_MAX));
+    int n = len == 0 ? 0 : kvplat::MultiByteToWideChar(CP_ACP, 0, strSrc, len, nullptr, 0);
+    if (len != 0 && n <= 0) _com_issue_error(E_INVALIDARG);  // the code page is unusable
+    wide.resize(static_cast<size_t>(n));
+    if (n > 0) kvplat::MultiByteToWideChar(CP_ACP, 0, strSrc, len, wide.data(), n);
     bstrVal = AllocOrThrow(wide.data(), wide.size());
   }
   vt = VT_BSTR;

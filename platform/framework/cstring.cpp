@@ -359,9 +359,15 @@ int CString::CompareNoCase(const char* psz) const {
 }
 
 BSTR CString::AllocSysString() const {
-  std::wstring wide;
-  if (!kvplat::MultiByteToWide(CP_ACP, m_s, wide)) return nullptr;
-  return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+  if (m_s.empty()) return SysAllocStringLen(nullptr, 0);
+  if (m_s.size() > INT32_MAX) return nullptr;
+  // Bytes that don't form a character of the code page become U+FFFD.
+  int len = static_cast<int>(m_s.size());
+  int n = kvplat::MultiByteToWideChar(CP_ACP, 0, m_s.data(), len, nullptr, 0);
+  if (n <= 0) return nullptr;
+  BSTR b = SysAllocStringLen(nullptr, static_cast<UINT>(n));
+  if (b != nullptr) kvplat::MultiByteToWideChar(CP_ACP, 0, m_s.data(), len, b, n);
+  return b;
 }
 
 CString& CString::operator=(const char* psz) {

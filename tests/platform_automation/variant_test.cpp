@@ -60,6 +60,10 @@ TEST(Variant, NarrowTextIsReadInTheAnsiCodePage) {
   ASSERT_EQ(VT_BSTR, v.vt);
   EXPECT_EQ(2u, SysStringLen(v.bstrVal));
   EXPECT_EQ(L'\u4E2D', v.bstrVal[0]);
+  _variant_t bad("a\xFF");  // a lead byte with nothing after it
+  ASSERT_EQ(VT_BSTR, bad.vt);
+  EXPECT_EQ(L'a', bad.bstrVal[0]);
+  EXPECT_EQ(L'\uFFFD', bad.bstrVal[1]);
 }
 
 TEST(Variant, ExtractorsConvertOrThrow) {
