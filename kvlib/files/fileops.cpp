@@ -101,8 +101,13 @@ bool CopyContent(const std::string& src, const std::string& dst, bool noReplace)
   if (close(out) != 0) ok = false;
   if (ok) {
     if (noReplace) {
-      // link() fails when dst exists, which closes the gap between a check and the rename.
+      // link() fails when dst exists, which closes the gap between a check and the rename. File
+      // systems without hard links get the check and the rename.
       ok = link(tmp.c_str(), dst.c_str()) == 0;
+      if (!ok && (errno == EPERM || errno == EOPNOTSUPP)) {
+        struct stat d;
+        ok = lstat(dst.c_str(), &d) != 0 && errno == ENOENT && rename(tmp.c_str(), dst.c_str()) == 0;
+      }
     } else {
       ok = rename(tmp.c_str(), dst.c_str()) == 0;
     }
