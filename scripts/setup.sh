@@ -12,6 +12,7 @@ packages=(
   mdbtools libmdb3 libmdbsql3 mdbtools-dev
   xvfb xauth fonts-wqy-microhei imagemagick
   nodejs npm
+  locales libc-l10n                             # Chinese system messages for the message-text test
 )
 
 missing=()

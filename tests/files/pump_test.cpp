@@ -2,8 +2,12 @@
 #include <glib.h>
 #include <locale.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -115,30 +119,31 @@ TEST(FormatWithCommas, Cases) {
   for (const Case& c : kCases) EXPECT_STREQ(FormatWithCommas(c.n), c.want);
 }
 
-// Sets LC_ALL for the life of the object.
-class ScopedLcAll {
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
  public:
-  explicit ScopedLcAll(const char* value) {
-    const char* old = getenv("LC_ALL");
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    const char* old = getenv(name);
     had_ = old != nullptr;
     if (had_) old_ = old;
-    setenv("LC_ALL", value, 1);
+    setenv(name, value.c_str(), 1);
   }
-  ~ScopedLcAll() {
+  ~ScopedEnv() {
     if (had_)
-      setenv("LC_ALL", old_.c_str(), 1);
+      setenv(name_, old_.c_str(), 1);
     else
-      unsetenv("LC_ALL");
+      unsetenv(name_);
   }
 
  private:
+  const char* name_;
   bool had_ = false;
   std::string old_;
 };
 
 TEST(KFormatMessage, SystemTextWithItsLineEnd) {
   {
-    ScopedLcAll c("C");
+    ScopedEnv c("LC_ALL", "C");
     EXPECT_EQ(KvLib::Common::KFormatMessage(2), "No such file or directory\r\n");
     EXPECT_EQ(KvLib::Common::KFormatMessage(13), "Permission denied\r\n");
   }
@@ -147,13 +152,31 @@ TEST(KFormatMessage, SystemTextWithItsLineEnd) {
 }
 
 TEST(KFormatMessage, InTheUsersLanguage) {
+  // Without an installed Chinese locale, one is compiled into a scratch folder (LOCPATH).
+  std::string locDir = std::filesystem::temp_directory_path() / ("kvloc-" + std::to_string(getpid()));
   locale_t zh = newlocale(LC_ALL_MASK, "zh_CN.UTF-8", static_cast<locale_t>(0));
-  if (!zh) GTEST_SKIP() << "the zh_CN.UTF-8 locale is not installed";
+  std::unique_ptr<ScopedEnv> locPath;
+  if (!zh) {
+    std::filesystem::create_directories(locDir);
+    std::string cmd = "localedef -i zh_CN -f UTF-8 " + locDir + "/zh_CN.UTF-8 >/dev/null 2>&1";
+    int rc = std::system(cmd.c_str());
+    (void)rc;  // warnings give a nonzero status with a usable locale: what counts is that it loads
+    locPath = std::make_unique<ScopedEnv>("LOCPATH", locDir);
+    zh = newlocale(LC_ALL_MASK, "zh_CN.UTF-8", static_cast<locale_t>(0));
+  }
+  if (!zh) {
+    std::filesystem::remove_all(locDir);
+    GTEST_SKIP() << "no zh_CN.UTF-8 locale and none can be built";
+  }
   freelocale(zh);
-  ScopedLcAll lc("zh_CN.UTF-8");
-  // GBK for the C library's Chinese text of ENOENT.
-  EXPECT_EQ(KvLib::Common::KFormatMessage(2),
-            "\xC3\xBB\xD3\xD0\xC4\xC7\xB8\xF6\xCE\xC4\xBC\xFE\xBB\xF2\xC4\xBF\xC2\xBC\r\n");
+  {
+    ScopedEnv lc("LC_ALL", "zh_CN.UTF-8");
+    // GBK for the C library's Chinese text of ENOENT.
+    EXPECT_EQ(KvLib::Common::KFormatMessage(2),
+              "\xC3\xBB\xD3\xD0\xC4\xC7\xB8\xF6\xCE\xC4\xBC\xFE\xBB\xF2\xC4\xBF\xC2\xBC\r\n");
+  }
+  locPath.reset();
+  std::filesystem::remove_all(locDir);
 }
 
 }  // namespace
