@@ -32,6 +32,14 @@ std::vector<size_t> Occurrences(std::basic_string_view<Ch> text, std::basic_stri
   return at;
 }
 
+// Length of the text once every occurrence is replaced.
+long long ResultLength(size_t textLength, size_t occurrences, size_t patternLength,
+                       size_t replacementLength) {
+  return static_cast<long long>(textLength) +
+         static_cast<long long>(occurrences) *
+             (static_cast<long long>(replacementLength) - static_cast<long long>(patternLength));
+}
+
 // The whole result must fit: a text with some occurrences replaced and others not would be
 // reported as a success while holding neither the old nor the new text.
 template <typename Ch>
@@ -41,9 +49,7 @@ Ch* Replace(Ch* text, unsigned size, const Ch* pattern, const Ch* replacement) {
   if (t.size() < p.size()) return nullptr;
   std::vector<size_t> at = Occurrences(t, p);
   if (at.empty()) return nullptr;
-  long long resultLength = static_cast<long long>(t.size()) +
-                           static_cast<long long>(at.size()) *
-                               (static_cast<long long>(r.size()) - static_cast<long long>(p.size()));
+  long long resultLength = ResultLength(t.size(), at.size(), p.size(), r.size());
   if (resultLength >= static_cast<long long>(size)) return nullptr;
   std::basic_string<Ch> out;
   out.reserve(static_cast<size_t>(resultLength));
@@ -70,11 +76,7 @@ Ch* ReplaceOut(Ch* dst, unsigned* size, const Ch* src, const Ch* pattern, const 
   std::basic_string_view<Ch> t(src), p(pattern), r = ViewOrEmpty(replacement);
   std::vector<size_t> at = Occurrences(t, p);
   if (dst == nullptr || *size == 0) {
-    long long need = static_cast<long long>(t.size()) +
-                     static_cast<long long>(at.size()) *
-                         (static_cast<long long>(r.size()) - static_cast<long long>(p.size())) +
-                     extra;
-    *size = static_cast<unsigned>(need);
+    *size = static_cast<unsigned>(ResultLength(t.size(), at.size(), p.size(), r.size()) + extra);
     return nullptr;
   }
   // Output stops where it no longer fits, and stays terminated.

@@ -2,6 +2,7 @@
 // and suffixes.
 #include <kvlib/string.h>
 
+#include <string>
 #include <string_view>
 
 #include "text/dbcs.h"
@@ -11,6 +12,7 @@ using kvlib::text_internal::Finder;
 using kvlib::text_internal::IsHigh;
 using kvlib::text_internal::Length;
 using kvlib::text_internal::NarrowCharSet;
+using kvlib::text_internal::Pair;
 
 namespace {
 
@@ -88,7 +90,7 @@ char* KStrChrA(const char* text, unsigned short wideChar) {
 
 char* KStrChrA(const char* text, const char* ch) {
   if (text == nullptr || ch == nullptr || *ch == '\0') return nullptr;
-  if (CharWidth(ch) == 2) return KStrChrA(text, static_cast<unsigned short>(kvlib::text_internal::Pair(ch[0], ch[1])));
+  if (CharWidth(ch) == 2) return KStrChrA(text, static_cast<unsigned short>(Pair(ch[0], ch[1])));
   return KStrChrA(text, ch[0]);
 }
 
@@ -113,7 +115,7 @@ char* KStrrChrA(const char* text, unsigned short wideChar) {
 
 char* KStrrChrA(const char* text, const char* ch) {
   if (text == nullptr || *text == '\0' || ch == nullptr || *ch == '\0') return nullptr;
-  if (CharWidth(ch) == 2) return KStrrChrA(text, static_cast<unsigned short>(kvlib::text_internal::Pair(ch[0], ch[1])));
+  if (CharWidth(ch) == 2) return KStrrChrA(text, static_cast<unsigned short>(Pair(ch[0], ch[1])));
   return KStrrChrA(text, ch[0]);
 }
 
@@ -151,7 +153,9 @@ wchar_t* KStrStrNoCaseW(const wchar_t* text, const wchar_t* pattern) {
 }
 
 int KStrStrCountA(const char* text, const char* pattern) { return StrStrCount(text, pattern); }
-int KStrStrCountW(const wchar_t* text, const wchar_t* pattern) { return StrStrCount(text, pattern); }
+int KStrStrCountW(const wchar_t* text, const wchar_t* pattern) {
+  return StrStrCount(text, pattern);
+}
 
 int KStrIsEndWithA(const char* text, const char* suffix, int ignoreCase) {
   return IsEndWith(text, suffix, ignoreCase);
