@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "jet_header.h"
+#include "kvplat/ace_decrypt.h"
 #include "mdb_file.h"
 
 namespace kvplat::ado {
@@ -239,12 +240,21 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
   return true;
 }
 
-// Makes a file image libmdb can read: the place where page-encrypted ACE files are decrypted
-// before they are opened. This build does not decrypt them, so such a file fails to open.
-HRESULT PrepareImage(const detail::JetHeader& header, const std::wstring& /*dbPassword*/,
-                     std::vector<uint8_t>& /*image*/) {
-  if (detail::IsEncryptedAceHeader(header)) return E_FAIL;
-  return S_OK;
+// Makes a file image libmdb can read: a page-encrypted ACE file is decrypted in memory with the
+// database password; a wrong password is refused as the provider refuses it.
+HRESULT PrepareImage(const detail::JetHeader& header, const std::wstring& dbPassword,
+                     std::vector<uint8_t>& image) {
+  if (!detail::IsEncryptedAceHeader(header)) return S_OK;
+  std::vector<uint8_t> clear;
+  switch (acecrypt::DecryptAce(image, dbPassword, clear)) {
+    case acecrypt::DecryptStatus::ok:
+      image = std::move(clear);
+      return S_OK;
+    case acecrypt::DecryptStatus::wrong_password:
+      return DB_SEC_E_AUTH_FAILED;
+    default:
+      return E_FAIL;
+  }
 }
 
 // ---- statements --------------------------------------------------------------------------------

@@ -220,11 +220,25 @@ TEST(AdoFixtures, DatabasePasswordIsChecked) {
   EXPECT_EQ(S_OK, TryOpen(Cs(kJet, kFixtures + "jet4-no-password.mdb", "anything")));
 }
 
-TEST(AdoFixtures, EncryptedAceFilesFailCleanly) {
+// Access-made page-encrypted files open with their password and read like the clear twin of
+// jet4-password.mdb; any other password is refused like a wrong database password.
+TEST(AdoFixtures, EncryptedAceFilesOpenWithTheirPasswordOnly) {
   for (const char* file : {"ace14-encrypted.accdb", "ace-agile-4.4.accdb"}) {
-    for (const char* password : {"password", ""}) {
-      SCOPED_TRACE(file);
-      EXPECT_TRUE(FAILED(TryOpen(Cs(kAce, kFixtures + file, password))));
+    SCOPED_TRACE(file);
+    _ConnectionPtr c = Open(Cs(kAce, kFixtures + file, "password"));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(std::vector<std::wstring>{L"Table1"}, c->GetTableNames());
+    auto rows = ReadAll(Query(c, "SELECT * FROM Table1"));
+    ASSERT_EQ(3u, rows.size());
+    const wchar_t* texts[] = {L"One", L"Two", L"Three"};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(VT_I4, rows[k][0].vt);
+      EXPECT_EQ(k + 1, rows[k][0].lVal);
+      EXPECT_EQ(texts[k], Text(rows[k][1]));
+    }
+    for (const char* wrong : {"", "Password", "passwor", "password1"}) {
+      SCOPED_TRACE(wrong);
+      EXPECT_EQ(DB_SEC_E_AUTH_FAILED, TryOpen(Cs(kAce, kFixtures + file, wrong)));
     }
   }
 }
