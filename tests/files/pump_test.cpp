@@ -16,6 +16,12 @@
 #include "kvlib/common.h"
 #include "kvplat/event.h"
 
+// The C library keeps the LOCPATH search list of each newlocale() that reads it (33 bytes a call);
+// only the user's-language test sets LOCPATH.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:argz_add_sep\n";
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
