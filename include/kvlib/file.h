@@ -9,8 +9,9 @@
 //   rather than act on a cut path, which would name another file. On disk '/' is the separator and a
 //   '\' is an ordinary name character; the text functions accept both '\' and '/'.
 // - "Directory form" is a folder path that ends with its separator.
-// - Searches for the last separator or dot follow the double-byte character rule: a two-byte character
-//   whose second byte equals the byte sought counts too, and is reported at its first byte.
+// - Separators and dots are found under the double-byte character rule: a byte with the high bit set
+//   followed by a non-NUL byte starts a two-byte character, which is never taken apart, even when its
+//   second byte is '\' (0x5C).
 // - BOOL results are 1 for success and 0 for failure unless stated otherwise; file sizes and offsets
 //   are 64-bit, -1 meaning failure.
 #pragma once
