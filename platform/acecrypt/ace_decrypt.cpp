@@ -84,11 +84,20 @@ struct CipherCtxFree {
   void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 
+struct MdFree {
+  void operator()(EVP_MD* md) const { EVP_MD_free(md); }
+};
+
+// One hash function with its context. The implementation is fetched once here: an implicit fetch
+// on every digest would dominate the 100,000 small digests of the Agile key derivation.
 class Hasher {
  public:
-  explicit Hasher(const EVP_MD* md) : md_(md), ctx_(EVP_MD_CTX_new()) {}
+  explicit Hasher(const EVP_MD* md)
+      : fetched_(md ? EVP_MD_fetch(nullptr, EVP_MD_get0_name(md), nullptr) : nullptr),
+        md_(fetched_.get()),
+        ctx_(EVP_MD_CTX_new()) {}
   bool ok() const { return md_ && ctx_; }
-  size_t size() const { return static_cast<size_t>(EVP_MD_get_size(md_)); }
+  size_t size() const { return md_ ? static_cast<size_t>(EVP_MD_get_size(md_)) : 0; }
   // Hash of the concatenation a || b; out receives size() bytes.
   bool Digest(const uint8_t* a, size_t alen, const uint8_t* b, size_t blen, uint8_t* out) {
     unsigned int n = 0;
@@ -104,6 +113,7 @@ class Hasher {
   }
 
  private:
+  std::unique_ptr<EVP_MD, MdFree> fetched_;
   const EVP_MD* md_;
   std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx_;
 };
