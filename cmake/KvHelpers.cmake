@@ -15,7 +15,11 @@ function(kv_add_gtest)
   target_compile_definitions(${T_NAME} PRIVATE
     KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_PROGRAM_DIR="${KV_PROGRAM_DIR}"
     KV_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/../shared/fixtures")
-  set(props ENVIRONMENT "${T_ENV}")
+  if(T_ENV)
+    # Through env(1): a list in the ENVIRONMENT property would be split into separate properties.
+    set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "env;${T_ENV}")
+  endif()
+  set(props TIMEOUT 600)
   if(T_GUI)
     list(APPEND props RESOURCE_LOCK display)
   endif()
