@@ -1,6 +1,7 @@
 // Everything that touches libmdb lives in this file.
 #include "mdb_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <mdbtools.h>
@@ -10,6 +11,7 @@ namespace kvplat::ado::detail {
 struct MdbFile::Impl {
   std::vector<uint8_t> image;
   MdbHandle* mdb = nullptr;
+  std::vector<std::unique_ptr<MdbCatalogEntry>> tables;  // the user tables, in catalogue order
   ~Impl() {
     if (mdb) mdb_close(mdb);
   }
@@ -208,8 +210,48 @@ class TableReader {
   std::vector<Cell> cells_;
 };
 
-// libmdb reads the catalogue table (at page 2) as any other table; look at it first.
-bool CatalogueIsReadable(MdbHandle* mdb) {
+// Collects the user tables from the rows of the catalogue table.
+class CatalogueSink : public RowSink {
+ public:
+  CatalogueSink(MdbHandle* mdb, std::vector<std::unique_ptr<MdbCatalogEntry>>& out) : mdb_(mdb), out_(out) {}
+  void Columns(const std::vector<ColumnInfo>& columns) override {
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const std::string& n = columns[k].name;
+      if (n == "Id") id_ = static_cast<int>(k);
+      if (n == "Name") name_ = static_cast<int>(k);
+      if (n == "Type") type_ = static_cast<int>(k);
+      if (n == "Flags") flags_ = static_cast<int>(k);
+    }
+  }
+  void Row(const std::vector<Cell>& cells) override {
+    if (id_ < 0 || name_ < 0 || type_ < 0) return;
+    const Cell& id = cells[id_];
+    const Cell& name = cells[name_];
+    const Cell& type = cells[type_];
+    if (id.type != CellType::int32 || name.type != CellType::text || type.type != CellType::int16) return;
+    const int64_t flags = flags_ >= 0 && cells[flags_].type == CellType::int32 ? cells[flags_].i : 0;
+    // Local tables only; system tables carry flag 0x80000000 or 0x2.
+    if ((type.i & 0x7F) != MDB_TABLE || (flags & 0x80000002) != 0 || name.s.empty()) return;
+    auto e = std::make_unique<MdbCatalogEntry>();
+    std::memset(e.get(), 0, sizeof *e);
+    e->mdb = mdb_;
+    e->object_type = MDB_TABLE;
+    e->table_pg = static_cast<unsigned long>(id.i & 0x00FFFFFF);
+    e->flags = static_cast<int>(flags);
+    std::memcpy(e->object_name, name.s.data(), std::min(name.s.size(), sizeof e->object_name - 1));
+    out_.push_back(std::move(e));
+  }
+
+ private:
+  MdbHandle* mdb_;
+  std::vector<std::unique_ptr<MdbCatalogEntry>>& out_;
+  int id_ = -1, name_ = -1, type_ = -1, flags_ = -1;
+};
+
+// Reads the catalogue table at page 2 with the same checked row reader as any table.
+// libmdb's own catalogue reader also decodes every object's property blob, and a damaged
+// blob makes it loop and allocate without end; the properties are not needed here.
+bool ReadCatalogue(MdbHandle* mdb, std::vector<std::unique_ptr<MdbCatalogEntry>>& out) {
   MdbCatalogEntry entry;
   std::memset(&entry, 0, sizeof entry);
   entry.mdb = mdb;
@@ -218,7 +260,17 @@ bool CatalogueIsReadable(MdbHandle* mdb) {
   std::strcpy(entry.object_name, "MSysObjects");
   MdbTableDef* table = mdb_read_table(&entry);
   if (!table) return false;
-  const bool ok = PagesAreReachable(table);
+  bool ok = false;
+  if (PagesAreReachable(table)) {
+    TableReader reader(mdb, table);
+    std::vector<ColumnInfo> columns;
+    if (reader.Columns(columns)) {
+      CatalogueSink sink(mdb, out);
+      sink.Columns(columns);
+      reader.Rows(sink);
+      ok = true;
+    }
+  }
   mdb_free_tabledef(table);
   return ok;
 }
@@ -246,7 +298,7 @@ std::unique_ptr<MdbFile> MdbFile::Open(std::vector<uint8_t> image, std::string& 
     error = "the file is too short to be a database";
     return nullptr;
   }
-  if (!CatalogueIsReadable(impl->mdb) || !mdb_read_catalog(impl->mdb, MDB_TABLE)) {
+  if (!ReadCatalogue(impl->mdb, impl->tables)) {
     error = "the catalogue of the database can not be read";
     return nullptr;
   }
@@ -255,23 +307,17 @@ std::unique_ptr<MdbFile> MdbFile::Open(std::vector<uint8_t> image, std::string& 
 
 std::vector<std::string> MdbFile::TableNames() const {
   std::vector<std::string> names;
-  GPtrArray* cat = impl_->mdb->catalog;
-  for (guint k = 0; cat && k < cat->len; ++k) {
-    auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(cat, k));
-    if (e->object_type == MDB_TABLE && mdb_is_user_table(e))
-      names.emplace_back(e->object_name, strnlen(e->object_name, sizeof e->object_name));
-  }
+  for (const auto& e : impl_->tables) names.emplace_back(e->object_name);
   return names;
 }
 
 MdbFile::ReadStatus MdbFile::ReadTable(const std::string& nameUtf8, RowSink& sink) const {
-  GPtrArray* cat = impl_->mdb->catalog;
   MdbCatalogEntry* found = nullptr;
-  for (guint k = 0; cat && k < cat->len && !found; ++k) {
-    auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(cat, k));
-    if (e->object_type == MDB_TABLE && mdb_is_user_table(e) &&
-        SameNameIgnoringCase(e->object_name, nameUtf8))
-      found = e;
+  for (const auto& e : impl_->tables) {
+    if (SameNameIgnoringCase(e->object_name, nameUtf8)) {
+      found = e.get();
+      break;
+    }
   }
   if (!found) return ReadStatus::no_table;
   MdbTableDef* table = mdb_read_table(found);

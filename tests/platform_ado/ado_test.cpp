@@ -508,4 +508,15 @@ TEST(AdoDamaged, FilesThatCrashedLibmdbAreRefusedOrRead) {
     SCOPED_TRACE(file);
     ReadEverything(KV_SOURCE_DIR "/tests/platform_ado/fuzz_regressions/" + std::string(file));
   }
+  // One byte of an object's property blob set to zero: libmdb's catalogue reader then loops,
+  // allocating, until memory runs out. The layer never decodes property blobs.
+  TempDir dir;
+  std::vector<uint8_t> bytes = ReadBytes(kFixtures + "ace12-types.accdb");
+  ASSERT_GT(bytes.size(), 360207u);
+  bytes[360207] = 0;
+  const std::string path = (dir.path / "props.accdb").string();
+  WriteBytes(path, bytes);
+  _ConnectionPtr c = Open(Cs(kAce, path));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(2u, ReadAll(Query(c, "SELECT * FROM Table1")).size());
 }

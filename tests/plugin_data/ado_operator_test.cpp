@@ -138,10 +138,11 @@ TEST(AdoOperator, FailuresGiveEmptyResults) {
   const std::string accdb = kFixtures + "ace12-types.accdb";
   adoOperator jetOnAce(accdb.c_str(), 0);
   EXPECT_FALSE(jetOnAce.GetConnection(accdb.c_str(), nullptr, ""));
+  // Encrypted files whose password is not the program's: refused cleanly.
   for (const char* file : {"ace14-encrypted.accdb", "ace-agile-4.4.accdb"}) {
     const std::string p = kFixtures + file;
     adoOperator enc(p.c_str(), 1);
-    EXPECT_FALSE(enc.GetConnection(p.c_str(), "Admin", "password")) << file;
+    EXPECT_FALSE(enc.GetConnection(p.c_str(), "Admin", kPassword)) << file;
     EXPECT_FALSE(enc.OpenRecordset("SELECT * FROM Table1")) << file;
   }
 }
