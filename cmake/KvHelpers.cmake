@@ -14,7 +14,7 @@ function(kv_add_gtest)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
     KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_PROGRAM_DIR="${KV_PROGRAM_DIR}"
-    KV_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/../shared/fixtures")
+    KV_FIXTURES_DIR="${KV_FIXTURES_DIR}")
   if(T_ENV)
     # Through env(1): a list in the ENVIRONMENT property would be split into separate properties.
     set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "env;${T_ENV}")
@@ -42,7 +42,7 @@ function(kv_add_fuzzer)
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   target_compile_definitions(${F_NAME} PRIVATE
-    KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/../shared/fixtures")
+    KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_FIXTURES_DIR="${KV_FIXTURES_DIR}")
   set(corpus ${CMAKE_BINARY_DIR}/fuzz/${F_NAME}.corpus)
   file(MAKE_DIRECTORY ${corpus})
   set(args -max_total_time=${F_SECONDS} -rss_limit_mb=4096 -timeout=10 ${corpus})
