@@ -79,9 +79,13 @@ void BM_DecryptRc415MB(benchmark::State& state) { Decrypt(state, g_rc4); }
 
 void BM_ReadFileFromDisk(benchmark::State& state) {
   const std::string path = PathOf("agile.accdb");
+  const size_t size = static_cast<size_t>(std::filesystem::file_size(path));
   for (auto _ : state) {
-    std::ifstream f(path, std::ios::binary);
-    Bytes b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // As the data-access layer reads a database: one buffer of the file's size, one fread.
+    Bytes b(size);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f || std::fread(b.data(), 1, b.size(), f) != b.size()) state.SkipWithError("read");
+    if (f) std::fclose(f);
     benchmark::DoNotOptimize(b.data());
   }
 }
