@@ -2,16 +2,8 @@
 
 namespace steelfolio {
 
-std::string ParentDirectory(const std::string& dir) {
-  std::string d = dir;
-  while (d.size() > 1 && d.back() == '/') d.pop_back();
-  const size_t slash = d.rfind('/');
-  if (slash == std::string::npos) return dir;
-  return d.substr(0, slash + 1);
-}
-
-DatabaseLocation LocateDatabase(const std::string& appDir, const std::function<bool(const std::string&)>& exists) {
-  const std::string parent = ParentDirectory(appDir);
+DatabaseLocation LocateDatabase(const std::string& appDir, const std::string& parent,
+                                const std::function<bool(const std::string&)>& exists) {
   const DatabaseLocation candidates[] = {
       {appDir + "Steelfolio.accdb", 1},
       {appDir + "Steelfolio.mdb", 0},

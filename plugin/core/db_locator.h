@@ -12,11 +12,9 @@ struct DatabaseLocation {
 };
 
 // Tries, in order: <appDir>Steelfolio.accdb, <appDir>Steelfolio.mdb,
-// <parent>Data/Steelfolio.accdb, and otherwise takes <parent>Data/Steelfolio.mdb unchecked.
-// appDir is in directory form (ends with '/'); parent is its parent folder, also in directory form.
-DatabaseLocation LocateDatabase(const std::string& appDir, const std::function<bool(const std::string&)>& exists);
-
-// The parent folder of a folder in directory form: "/a/b/" gives "/a/", "/a/" gives "/".
-std::string ParentDirectory(const std::string& dir);
+// <parentDir>Data/Steelfolio.accdb, and otherwise takes <parentDir>Data/Steelfolio.mdb unchecked.
+// Both folders are in directory form (they end with '/').
+DatabaseLocation LocateDatabase(const std::string& appDir, const std::string& parentDir,
+                                const std::function<bool(const std::string&)>& exists);
 
 }  // namespace steelfolio

@@ -1,0 +1,34 @@
+// A small catalogue database written for the GUI tests, and a helper that runs test steps
+// inside a dialog's modal loop.
+#pragma once
+
+#include <wx/dialog.h>
+
+#include <functional>
+#include <string>
+
+namespace steelfolio::testing {
+
+// Writes <dir>/Steelfolio.mdb (dir in directory form) with the metadata table and a few
+// category tables: a flat-bar cross table, a bar table with three fields, a welded-pipe table.
+void WriteTestCatalogue(const std::string& dir);
+
+// A fresh temporary folder in directory form, removed by the destructor.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Shows dialog modally, runs steps inside its loop, then ends it; a watchdog ends it after
+// timeoutMs and fails the test. Returns ShowModal's result.
+int RunModal(wxDialog& dialog, const std::function<void()>& steps, int timeoutMs = 15000);
+
+// Lets pending events, idle handlers and CallAfter calls run.
+void Pump(int ms = 50);
+
+}  // namespace steelfolio::testing
