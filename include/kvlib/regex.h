@@ -76,10 +76,11 @@ KVLIB_API bool KRegexReplaceKS(KvLib::KString& text, const char* pattern, const 
 
 // As KRegexReplaceKS; with KREGEX_REPEAT in `flags` the replacement is run again while the
 // pattern still occurs in the text. It runs once when the format itself holds a match of the
-// pattern. Repetition ends early, with true, when a pass leaves the text as it was (every further
-// pass would too). A repetition that would not end (the text keeps changing after as many passes
-// as the text had bytes plus two, or grows beyond what replacing each of its bytes by the format
-// could give) is refused: false, and the text is put back as it was before the call.
+// pattern. Repetition ends, with true, when a pass leaves the text as it was (no match remains,
+// or every further pass would give the same text). A repetition that would not end (the text
+// keeps changing after as many passes as it had characters plus two, or grows beyond what
+// replacing each of its characters by the format could give) is refused: false, and the text is
+// as it was before the call. So it is when the engine gives up during any pass.
 KVLIB_API bool KRegexReplaceTryMoreKS(KvLib::KString& text, const char* pattern,
                                       const char* format, uint32_t flags);
 

@@ -262,13 +262,30 @@ bool ReplaceNarrow(KvLib::KString& text, const char* pattern, const char* format
   });
 }
 
-// Whether the pattern occurs in the whole string object (embedded NULs included).
-bool OccursNarrow(const KvLib::KString& text, const char* pattern, uint32_t flags) {
+// Replaces until a pass leaves the text as it was (no match remains, or every further pass would
+// give the same text). The expression is built once and the passes run on units; the text is
+// assigned only at the end, so on any failure it stays as it was.
+bool RepeatNarrow(KvLib::KString& text, const char* pattern, const char* format, uint32_t flags) {
   return Guarded(false, [&] {
     Regex re;
     if (!Compile(ToUnits(pattern), flags, re, true)) return false;
-    size_t s, e;
-    return FirstMatch(ToUnits(text), re, s, e);
+    ReverseMap reverse;
+    Units units = ToUnits(text, &reverse);
+    Units fmt = ToUnits(format == nullptr ? "" : format, &reverse);
+    // Every pass that serves a purpose removes a character or an occurrence of the original
+    // text, so a replacement still going after more passes than that, or grown beyond every
+    // character replaced by the format, feeds itself and would never end.
+    const uint64_t passLimit = units.size() + 2;
+    const uint64_t sizeLimit = (units.size() + 1) * (fmt.size() + 1) + 64;
+    Units next = ReplaceUnits(units, re, fmt);
+    uint64_t passes = 1;
+    while (next != units) {
+      if (++passes > passLimit || next.size() > sizeLimit) return false;
+      units.swap(next);
+      next = ReplaceUnits(units, re, fmt);
+    }
+    text = FromUnits(units, reverse);
+    return true;
   });
 }
 
@@ -399,26 +416,7 @@ bool KRegexReplaceTryMoreKS(KvLib::KString& text, const char* pattern, const cha
     return ReplaceNarrow(text, pattern, format, flags);
   if ((flags & KREGEX_REPEAT) == 0) return ReplaceNarrow(text, pattern, format, flags);
 
-  const KvLib::KString original = text;
-  if (!ReplaceNarrow(text, pattern, format, flags)) return false;
-  // Every pass that serves a purpose removes a byte or an occurrence of the original text, so a
-  // replacement still going after more passes than that, or grown beyond every byte replaced by
-  // the format, feeds itself and would never end.
-  const uint64_t passLimit = original.size() + 2;
-  const uint64_t formatLen = format == nullptr ? 0 : std::char_traits<char>::length(format);
-  const uint64_t sizeLimit = (original.size() + 1) * (formatLen + 1) + 64;
-  uint64_t passes = 1;
-  KvLib::KString previous = original;
-  while (OccursNarrow(text, pattern, flags)) {
-    if (text == previous) return true;  // a fixed point: every further pass gives the same text
-    if (++passes > passLimit || text.size() > sizeLimit) {
-      text = original;
-      return false;
-    }
-    previous = text;
-    if (!ReplaceNarrow(text, pattern, format, flags)) return false;
-  }
-  return true;
+  return RepeatNarrow(text, pattern, format, flags);
 }
 
 namespace KvLib::String {
