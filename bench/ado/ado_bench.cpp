@@ -100,7 +100,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, std::pair<double, double>> times;  // real, CPU
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) times[r.benchmark_name()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+    // Single runs, or the median when repetitions are asked for.
+    for (const auto& r : runs) {
+      if (r.aggregate_name.empty() || r.aggregate_name == "median")
+        times[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };
