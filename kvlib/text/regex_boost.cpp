@@ -33,11 +33,13 @@ constexpr uint32_t kPrivateBase = 0xF0000;
 // Character classes and case folding follow Unicode whatever the caller's global locale is.
 const std::locale& EngineLocale() {
   static const std::locale loc = [] {
-    try {
-      return std::locale("C.UTF-8");
-    } catch (const std::runtime_error&) {
-      return std::locale::classic();
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+      try {
+        return std::locale(name);
+      } catch (const std::runtime_error&) {
+      }
     }
+    return std::locale::classic();
   }();
   return loc;
 }
@@ -78,13 +80,14 @@ wchar_t PairUnit(unsigned char lead, unsigned char trail) {
 }
 
 // A narrow text mapped to units; offsets[i] is the byte offset of unit i (offsets[size] = the
-// byte length). `reverse` remembers which bytes each converted unit came from.
+// byte length).
 struct NarrowSubject {
   std::string_view bytes;
   Units units;
   std::vector<uint32_t> offsets;
 };
 
+// Which bytes each converted unit came from, so that replaced text keeps the caller's bytes.
 using ReverseMap = std::unordered_map<wchar_t, uint16_t>;
 
 void ToUnits(std::string_view bytes, Units& units, std::vector<uint32_t>* offsets,
