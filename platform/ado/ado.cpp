@@ -499,6 +499,13 @@ void _Connection::Open(const std::wstring& cs, const std::wstring& userId,
 
 void _Connection::Close() {
   if (!db_) _com_issue_error(adErrObjectClosed);
+  for (const auto& weak : cursors_) {
+    if (auto state = weak.lock()) {
+      state->open = false;
+      state->data = detail::Snapshot();
+    }
+  }
+  cursors_.clear();
   db_.reset();
 }
 
@@ -547,6 +554,9 @@ void _Recordset::Open(const _variant_t& source, const _ConnectionPtr& activeConn
   }
   state->open = true;
   state->pos = 0;
+  // Forget recordsets that are gone, then remember this one for Close.
+  std::erase_if(conn->cursors_, [](const auto& w) { return w.expired(); });
+  conn->cursors_.push_back(state);
   state_ = std::move(state);
 }
 

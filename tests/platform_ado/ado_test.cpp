@@ -372,6 +372,9 @@ TEST(AdoRecordset, CursorAndStateBehaveAsAdo) {
   // The recordset object can be opened again; the connection keeps working after a close.
   rs->Open(_variant_t("SELECT * FROM Table1"), c, adOpenStatic, adLockOptimistic, adCmdText);
   EXPECT_EQ(3, rs->GetRecordCount());
+  // Closing the connection closes its recordsets.
+  c->Close();
+  EXPECT_EQ(adStateClosed, rs->GetState());
   _RecordsetPtr empty;
   EXPECT_THROW(empty->GetState(), _com_error);  // an empty reference raises, as ADO's do
 }

@@ -142,7 +142,8 @@ class _Connection : public Unknown {
             const std::string& password = {}, long options = adConnectUnspecified);
   void Open(const std::wstring& connectionString, const std::wstring& userId = {},
             const std::wstring& password = {}, long options = adConnectUnspecified);
-  // Closes the connection; raises adErrObjectClosed when it is not open.
+  // Closes the connection and every recordset opened on it; raises adErrObjectClosed when it
+  // is not open.
   void Close();
   long GetState() const noexcept;
   // Names of the user tables; raises adErrObjectClosed when closed.
@@ -155,6 +156,7 @@ class _Connection : public Unknown {
                 const std::basic_string<Ch>& password);
   friend class _Recordset;
   std::shared_ptr<const detail::MdbFile> db_;
+  std::vector<std::weak_ptr<detail::CursorState>> cursors_;  // recordsets opened here
 };
 
 class _Recordset : public Unknown {
