@@ -268,3 +268,31 @@ TEST_F(DialogTest, TheCloseBoxEndsIt) {
 
 }  // namespace
 }  // namespace steelfolio
+
+// ---------------------------------------------------------------------------------------------
+// The plug-in loaded into this process, which is itself a wxWidgets program.
+
+#include <dlfcn.h>
+
+#include "close_windows.h"
+
+namespace {
+
+TEST(WxHost, ShowSteelfolioRunsOnTheHostsApplication) {
+  const std::string path = std::string(KV_PROGRAM_DIR) + "/libSteelfolio100.so";
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(nullptr, module) << dlerror();
+  auto show = reinterpret_cast<void (*)()>(dlsym(module, "ShowSteelfolio"));
+  ASSERT_NE(nullptr, show);
+  wxApp* host = wxTheApp;
+  {
+    steelfolio::testing::WindowCloser closer;
+    show();
+    show();
+    EXPECT_GE(closer.closed(), 2);
+  }
+  EXPECT_EQ(host, wxTheApp);
+  dlclose(module);
+}
+
+}  // namespace
