@@ -76,6 +76,66 @@ bool PagesAreReachable(const MdbTableDef* table) {
   return table->usage_map && table->map_sz >= 5;
 }
 
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | c >> 6));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | c >> 12));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | c >> 18));
+    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Text of Jet 4 and ACE files: UTF-16LE, or, after the marker FF FE, the compressed form in
+// which single bytes stand for U+0000..U+00FF and a zero byte switches between single bytes
+// and UTF-16LE units. Decoded here to UTF-8 (pairs of surrogates joined, a lone one becomes
+// U+FFFD).
+void DecodeUnicodeText(const unsigned char* p, size_t n, std::string& out) {
+  out.clear();
+  size_t k = 0;
+  bool compressed = n >= 2 && p[0] == 0xFF && p[1] == 0xFE;
+  if (compressed) k = 2;
+  bool single = compressed;
+  uint32_t high = 0;  // a pending high surrogate
+  auto emit = [&](uint32_t u) {
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (high) AppendUtf8(out, 0xFFFD);
+      high = u;
+      return;
+    }
+    if (u >= 0xDC00 && u <= 0xDFFF) {
+      AppendUtf8(out, high ? 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00) : 0xFFFD);
+      high = 0;
+      return;
+    }
+    if (high) AppendUtf8(out, 0xFFFD);
+    high = 0;
+    AppendUtf8(out, u);
+  };
+  while (k < n) {
+    if (compressed && p[k] == 0) {
+      single = !single;
+      ++k;
+    } else if (single) {
+      emit(p[k++]);
+    } else if (k + 1 < n) {
+      emit(static_cast<uint32_t>(p[k] | p[k + 1] << 8));
+      k += 2;
+    } else {
+      break;  // an odd byte at the end
+    }
+  }
+  if (high) AppendUtf8(out, 0xFFFD);
+}
+
 class TableReader {
  public:
   TableReader(MdbHandle* mdb, MdbTableDef* table) : mdb_(mdb), table_(table) {}
@@ -178,6 +238,8 @@ class TableReader {
         cell.type = CellType::text;
         if (f.siz == 0) {
           cell.s.clear();  // empty, not null: the mask said there is a value
+        } else if (col.col_type == MDB_TEXT && mdb_->f->jet_version != MDB_VER_JET3) {
+          DecodeUnicodeText(p, static_cast<size_t>(f.siz), cell.s);
         } else {
           TakeText(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, col.col_type, f.siz), cell.s);
         }

@@ -398,7 +398,8 @@ TEST(AdoGenerated, ChineseNamesNullAndEmptyText) {
   t.name = "元信息";
   t.columns = {{"编号", catalogue::ColumnType::long_integer, 0}, {"名称", catalogue::ColumnType::text, 50},
                {"备注", catalogue::ColumnType::text, 255}};
-  t.rows = {{"1", "扁钢", ""}, {"2", "", std::nullopt}, {std::nullopt, std::nullopt, "角钢\\规格"}};
+  t.rows = {{"1", "扁钢", ""}, {"2", "", std::nullopt}, {std::nullopt, std::nullopt, "角钢\\规格"},
+            {"4", "mixed 混合 Ünïcödé", "\U0001D11E clef"}};
   std::string error;
   ASSERT_TRUE(catalogue::WriteJet4Database(path, {t}, "7C2841~B9350f!628d%4", error)) << error;
 
@@ -415,7 +416,7 @@ TEST(AdoGenerated, ChineseNamesNullAndEmptyText) {
   EXPECT_EQ(L"名称", f->GetItem(1L)->GetName());
   EXPECT_EQ(50, f->GetItem(L"名称")->GetDefinedSize());
   auto rows = ReadAll(rs);
-  ASSERT_EQ(3u, rows.size());
+  ASSERT_EQ(4u, rows.size());
   EXPECT_EQ(1, rows[0][0].lVal);
   EXPECT_EQ(L"扁钢", Text(rows[0][1]));
   EXPECT_EQ(L"", Text(rows[0][2]));       // empty text stays text
@@ -424,6 +425,9 @@ TEST(AdoGenerated, ChineseNamesNullAndEmptyText) {
   EXPECT_EQ(VT_NULL, rows[2][0].vt);
   EXPECT_EQ(VT_NULL, rows[2][1].vt);
   EXPECT_EQ(L"角钢\\规格", Text(rows[2][2]));
+  // Text switching between single bytes and two-byte units, and a character beyond U+FFFF.
+  EXPECT_EQ(L"mixed 混合 Ünïcödé", Text(rows[3][1]));
+  EXPECT_EQ(L"\U0001D11E clef", Text(rows[3][2]));
   EXPECT_EQ(DB_SEC_E_AUTH_FAILED, TryOpen(Cs(kJet, path, "7C2841~B9350f!628d%")));
 }
 
