@@ -17,6 +17,13 @@ using KvLib::KString;
 constexpr const char kMetaChars[] = "\\+-*?.:|^$[]{}()";
 constexpr const char kDelimiters[] = "[^\\w\\d\\.]+";
 
+// Flag bits under which both zero-stripping patterns read as in the plain syntax: case, the
+// repeat bit, the m, s and x modifiers (neither pattern holds a blank, '#' or a bare '.'), the
+// engine's reporting options and the bits it does not define.
+constexpr uint32_t kSameReadingFlags = KREGEX_REPEAT | KREGEX_ICASE | 1u << 10 | 1u << 11 |
+                                       1u << 12 | 1u << 13 | 1u << 18 | 1u << 23 | 1u << 24 |
+                                       0xFC000000u;
+
 // A decimal run plus one, as text. Leading zeros go (007 -> 8); runs too long for an integer are
 // counted up digit by digit instead of overflowing.
 KString NextNumber(std::string_view digits) {
@@ -69,7 +76,17 @@ bool StepLastRun(const char* text, const char* pattern, uint32_t flags, Step ste
 const char* KFormatFormulaKS(KString& formula, uint32_t flags) {
   KRegexReplaceKS(formula, "\\s*([\\(\\)\\{\\}\\[\\]])\\s*", "\\1", KREGEX_REPEAT);
   KRegexReplaceKS(formula, "\\s*([\\+\\-\\*/=])\\s*", " \\1 ", KREGEX_REPEAT);
-  KRegexReplaceTryMoreKS(formula, "(\\.\\d*[1-9]*)0+([^\\d]+|$)", "\\1\\2", flags);
+  // Trailing zeros of fractions: one per number and pass. Repeated until none is left, that
+  // takes as many passes as the longest run of zeros. With the plain syntax the repetition runs
+  // instead on a pattern that takes the whole run at once: it matches where this one matches (a
+  // point, digits ending in zeros, then no digit), so the passes end in the same text, after one
+  // or two of them, and in time linear in the text.
+  const bool plainRepeat = (flags & KREGEX_REPEAT) != 0 && (flags & ~kSameReadingFlags) == 0;
+  if (plainRepeat)
+    KRegexReplaceTryMoreKS(formula, "(\\.\\d*[1-9])0+([^\\d]+|$)|(\\.)0+([^\\d]+|$)",
+                           "\\1\\2\\3\\4", flags);
+  else
+    KRegexReplaceTryMoreKS(formula, "(\\.\\d*[1-9]*)0+([^\\d]+|$)", "\\1\\2", flags);
   if (!formula.empty()) KStrTrimRightA(formula.data(), '.');
   return KStrRemoveEndMoreKS(formula, static_cast<unsigned>(-1));
 }

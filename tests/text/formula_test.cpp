@@ -10,6 +10,7 @@ namespace {
 using KvLib::KString;
 
 TEST(KFormatFormulaKS, SpacesOperatorsAndStripsZeros) {
+  const std::string zeros(4000, '0');
   struct Case {
     const char* in;
     uint32_t flags;
@@ -26,6 +27,11 @@ TEST(KFormatFormulaKS, SpacesOperatorsAndStripsZeros) {
       {"3.+1", 0, "3. + 1"},  // a point inside the text stays
       {"100+20", KREGEX_REPEAT, "100 + 20"},  // integers keep their zeros
       {"1.05", KREGEX_REPEAT, "1.05"},
+      {"1.5050+x.000005", KREGEX_REPEAT, "1.505 + x.000005"},
+      {"1.0.0", KREGEX_REPEAT, "1"},   // 1.0.0 -> 1..0 -> 1.. -> 1
+      {"1.50.50", KREGEX_REPEAT, "1.5.5"},
+      {"1.50.50", KREGEX_REPEAT | 0x00040000, "1.5.5"},  // other syntax bits: one zero per pass
+      {"1.000", KREGEX_REPEAT | KREGEX_ICASE, "1"},
       {"", KREGEX_REPEAT, ""},
       {"...", 0, ""},
   };
@@ -35,6 +41,9 @@ TEST(KFormatFormulaKS, SpacesOperatorsAndStripsZeros) {
     EXPECT_STREQ(c.expected, KFormatFormulaKS(s, c.flags));
     EXPECT_EQ(c.expected, s);
   }
+  // A long run of zeros goes in a pass or two, not in one pass per zero.
+  KString s = "x=2." + zeros + "1" + zeros;
+  EXPECT_EQ("x = 2." + zeros + "1", KFormatFormulaKS(s, KREGEX_REPEAT));
 }
 
 TEST(KRegexReplaceFormulaKS, ReplacesWholeTokensOnly) {

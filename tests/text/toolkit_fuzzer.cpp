@@ -1,5 +1,9 @@
 // Drives the formula and string-object functions with random text (up to 4 KiB), names, values,
-// characters and flag words. Beyond surviving, a few results are checked against what must hold
+// characters and flag words. A repeated replacement costs up to one pass over the text per
+// character it removes, so a random pattern with the repeat bit gets at most 1 KiB of text: on
+// 4 KiB such a call (one character per pass) takes about half a second in an optimised build but
+// longer than the fuzzer's time-out under the sanitizers. The same holds for the zero stripping
+// of KFormatFormulaKS under syntax bits other than the plain ones. Beyond surviving, a few results are checked against what must hold
 // for any input: an escaped text matches itself, a substituted value is copied literally, integer
 // lists read back what was written, and trimmed texts keep their length arithmetic.
 #include <kvlib/formula.h>
@@ -64,17 +68,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t flags = in.Flags();
   switch (op % 9) {
     case 0: {
-      KString s = in.Text(4096);
+      // 0x006BC3FF: the syntax bits under which stripping goes one zero per pass.
+      KString s = in.Text((flags & KREGEX_REPEAT) != 0 && (flags & 0x006BC3FFu) != 0 ? 1024 : 4096);
+      const KString original = s;
       KFormatFormulaKS(s, flags);
       Check(std::strlen(s.c_str()) == s.size());
+      // Zeros stripped all at once end where stripping one per pass does.
+      if (original.size() <= 256 && (flags & ~(KREGEX_REPEAT | KREGEX_ICASE)) == 0) {
+        KString slow = original;
+        KRegexReplaceKS(slow, "\\s*([\\(\\)\\{\\}\\[\\]])\\s*", "\\1", 0);
+        KRegexReplaceKS(slow, "\\s*([\\+\\-\\*/=])\\s*", " \\1 ", 0);
+        KRegexReplaceTryMoreKS(slow, "(\\.\\d*[1-9]*)0+([^\\d]+|$)", "\\1\\2", flags);
+        slow.erase(std::strlen(slow.c_str()));
+        while (!slow.empty() && slow.back() == '.') slow.pop_back();
+        Check(slow == s);
+      }
       break;
     }
     case 1: {
       KString name = in.Text(24);
       KString value = in.Text(24);
+      const size_t limit = (flags & KREGEX_REPEAT) != 0 ? 1024 : 4096;
       // A value cut inside a double-byte character would pair with the text after it.
       if (!value.empty() && (value.back() & 0x80) != 0) value.push_back('x');
-      KString s = in.Text(4096);
+      KString s = in.Text(limit);
       KRegexReplaceFormulaKS(s, name.c_str(), value.c_str(), flags);
       // A plain name standing alone is replaced by the value, byte for byte.
       KString alone = "v";
@@ -137,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     default: {
-      KString s = in.Text(4096);
+      KString s = in.Text((flags & KREGEX_REPEAT) != 0 ? 1024 : 4096);
       KString pattern = in.Text(24);
       KString format = in.Text(24);
       KRegexReplaceTryMoreKS(s, pattern.c_str(), format.c_str(), flags);
