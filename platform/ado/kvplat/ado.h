@@ -5,6 +5,14 @@
 // Data Source, User ID, Password and Jet OLEDB:Database Password; the statement
 // "SELECT * FROM name" (or "[name]"), which opens a static snapshot of the table. Failures raise
 // _com_error with the status codes below, as ADO's wrappers do.
+//
+// Rules of the file check, as the providers apply them:
+// - Jet 4.0 reads Jet 3 and Jet 4 files, ACE 12.0 also ACE files.
+// - Without a workgroup file the only account is Admin, with an empty account password.
+// - A database password stored in the file must be given exactly (case matters); a file without
+//   one opens whatever database password is given. Page-encrypted ACE files are decrypted in
+//   memory with the given password.
+// - Only user tables can be read; OLE object fields read as null.
 #pragma once
 
 #include <kvplat/variant.h>
