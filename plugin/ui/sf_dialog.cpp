@@ -125,7 +125,12 @@ void CSFDialog::Layout(const wxSize& client) {
   // A window size cannot be negative here: a client too small for the layout gives zero sizes.
   auto size = [](int cx, int cy) { return wxSize(std::max(cx, 0), std::max(cy, 0)); };
   tree_->SetSize(size(212, h - 187));
-  grid_->SetSize(size(w - 228, h - 38));
+  // The grid keeps the right and bottom margins the template gives it: (W - 228) x (H - 38) where
+  // it stands at (222, 3), as the template's dialog units come out with an 8-point system font.
+  // Larger dialog units move the grid right; its width then shrinks by as much, so that it never
+  // runs past the client area.
+  const wxPoint at = grid_->GetPosition();
+  grid_->SetSize(size(w - 228 - (at.x - 222), h - 38 - (at.y - 3)));
   label_->Move(5, band + 6);
   panel_->SetSize(5, band + 24, 212, 125);
   exit_->Move(w - 81, h - 28);

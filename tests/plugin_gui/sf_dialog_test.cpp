@@ -95,7 +95,8 @@ TEST_F(DialogTest, ResizeKeepsThePanel125PixelsHigh) {
     const wxSize client = d.GetClientSize();
     const int w = client.GetWidth(), h = client.GetHeight(), band = h - 182;
     EXPECT_EQ(wxSize(212, std::max(0, h - 187)), d.Tree()->GetSize());
-    EXPECT_EQ(wxSize(std::max(0, w - 228), std::max(0, h - 38)), d.Grid()->GetSize());
+    const wxPoint at = d.Grid()->GetPosition();
+    EXPECT_EQ(wxSize(std::max(0, w - at.x - 6), std::max(0, h - at.y - 35)), d.Grid()->GetSize());
     EXPECT_EQ(wxPoint(5, band + 6), d.PanelLabel()->GetPosition());
     EXPECT_EQ(wxRect(5, band + 24, 212, 125), d.Panel()->GetRect());
     EXPECT_EQ(wxPoint(w - 81, h - 28), d.ExitButton()->GetPosition());
