@@ -89,7 +89,7 @@ void CSFDialog::OnInitDialog() {
   panel_->Create(this, kIdPanel, panelFrame_, wxBORDER_SIMPLE);
   panel_->Attach(grid_);
   grid_->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &CSFDialog::OnGridDoubleClick, this);
-  Layout(GetClientSize());
+  ApplyLayout(GetClientSize());
 }
 
 bool CSFDialog::BuildCategoryTree(const std::string& metaTable) {
@@ -117,7 +117,7 @@ bool CSFDialog::LoadTable(const std::string& category) {
   return true;
 }
 
-void CSFDialog::Layout(const wxSize& client) {
+void CSFDialog::ApplyLayout(const wxSize& client) {
   if (!grid_ || !panel_) return;
   const int w = client.GetWidth();
   const int h = client.GetHeight();
@@ -138,7 +138,7 @@ void CSFDialog::Layout(const wxSize& client) {
 
 void CSFDialog::OnSize(wxSizeEvent& event) {
   event.Skip();
-  Layout(GetClientSize());
+  ApplyLayout(GetClientSize());
 }
 
 void CSFDialog::OnCharHook(wxKeyEvent& event) {

@@ -59,7 +59,7 @@ class CSFDialog : public wxDialog {
 
  private:
   void OnInitDialog();
-  void Layout(const wxSize& client);
+  void ApplyLayout(const wxSize& client);
   void OnSize(wxSizeEvent& event);
   void OnCharHook(wxKeyEvent& event);
   void OnSelChanged(wxTreeEvent& event);
