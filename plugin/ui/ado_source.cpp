@@ -2,6 +2,7 @@
 #include "sf_dialog.h"
 
 #ifdef STEELFOLIO_HAVE_DATA
+#include <kvmfclib/convert.h>
 #include <kvplat/codepage.h>
 
 #include "ado_operator.h"
@@ -14,14 +15,17 @@ namespace {
 
 std::string WideToUtf8(const std::wstring& w) { return ToUtf8(wxString(w)); }
 
-// A field value as text: null and empty stay null, text is taken as it is, anything else is
-// converted to text.
+// A field value as text: null and empty stay null; text is taken as it is (the wide text goes
+// to UTF-8 directly, so nothing is lost to the ANSI code page); any other value is shown as
+// var2Str writes it.
 FieldText ValueText(const _variant_t& value) {
   if (value.vt == VT_EMPTY || value.vt == VT_NULL) return std::nullopt;
   if (value.vt == VT_BSTR) return WideToUtf8(value.bstrVal ? std::wstring(value.bstrVal, SysStringLen(value.bstrVal)) : std::wstring());
-  _variant_t text;
-  text.ChangeType(VT_BSTR, &value);
-  return WideToUtf8(text.bstrVal ? std::wstring(text.bstrVal, SysStringLen(text.bstrVal)) : std::wstring());
+  const CString text = KvLib::Convert::var2Str(value);
+  std::wstring wide;
+  if (!kvplat::MultiByteToWide(kvplat::AnsiCodePage(), std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())), wide))
+    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
+  return WideToUtf8(wide);
 }
 
 class AdoSource final : public CatalogueSource {
