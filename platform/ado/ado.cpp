@@ -14,6 +14,7 @@
 #include "jet_header.h"
 #include "kvplat/ace_decrypt.h"
 #include "mdb_file.h"
+#include "utf8_append.h"
 
 namespace kvplat::ado {
 namespace detail {
@@ -54,36 +55,17 @@ struct CursorState {
 
 namespace {
 
+using detail::AppendUtf8;
 using detail::Cell;
 using detail::CellType;
 using detail::ColumnKind;
 
 // ---- text ---------------------------------------------------------------------------------
 
-void AppendUtf8(std::string& out, wchar_t wc) {
-  uint32_t c = static_cast<uint32_t>(wc);
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | c >> 6));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | c >> 12));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | c >> 18));
-    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 std::string ToUtf8(std::wstring_view w) {
   std::string out;
   out.reserve(w.size());
-  for (wchar_t c : w) AppendUtf8(out, c);
+  for (wchar_t c : w) AppendUtf8(out, static_cast<uint32_t>(c));
   return out;
 }
 

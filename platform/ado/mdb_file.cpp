@@ -6,6 +6,8 @@
 
 #include <mdbtools.h>
 
+#include "utf8_append.h"
+
 namespace kvplat::ado::detail {
 
 struct MdbFile::Impl {
@@ -74,24 +76,6 @@ int64_t LeInt(const unsigned char* p, int bytes) {
 // The checks libmdb leaves out before it walks a table's pages.
 bool PagesAreReachable(const MdbTableDef* table) {
   return table->usage_map && table->map_sz >= 5;
-}
-
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | c >> 6));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | c >> 12));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | c >> 18));
-    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 // Text of Jet 4 and ACE files: UTF-16LE, or, after the marker FF FE, the compressed form in
