@@ -133,7 +133,8 @@ void CSFDialog::ApplyLayout(const wxSize& client) {
   grid_->SetSize(size(w - 228 - (at.x - 222), h - 38 - (at.y - 3)));
   label_->Move(5, band + 6);
   panel_->SetSize(5, band + 24, 212, 125);
-  exit_->Move(w - 81, h - 28);
+  // Likewise the button keeps its right margin, (W - 81) for its template width of 75 pixels.
+  exit_->Move(w - 81 - (exit_->GetSize().GetWidth() - 75), h - 28);
 }
 
 void CSFDialog::OnSize(wxSizeEvent& event) {

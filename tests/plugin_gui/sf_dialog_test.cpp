@@ -99,7 +99,7 @@ TEST_F(DialogTest, ResizeKeepsThePanel125PixelsHigh) {
     EXPECT_EQ(wxSize(std::max(0, w - at.x - 6), std::max(0, h - at.y - 35)), d.Grid()->GetSize());
     EXPECT_EQ(wxPoint(5, band + 6), d.PanelLabel()->GetPosition());
     EXPECT_EQ(wxRect(5, band + 24, 212, 125), d.Panel()->GetRect());
-    EXPECT_EQ(wxPoint(w - 81, h - 28), d.ExitButton()->GetPosition());
+    EXPECT_EQ(wxPoint(w - 6 - d.ExitButton()->GetSize().GetWidth(), h - 28), d.ExitButton()->GetPosition());
   }
 }
 
