@@ -24,6 +24,8 @@
 #include <ctime>
 #include <set>
 
+#include <kvplat/byteorder.h>
+
 namespace catalogue {
 namespace {
 
@@ -48,23 +50,10 @@ constexpr uint8_t kUserTable = 0x4E;
 constexpr uint8_t kSystemTable = 0x53;
 
 using Bytes = std::vector<uint8_t>;
-
-void PutU16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void PutU32(uint8_t* p, uint32_t v) {
-  PutU16(p, v & 0xFFFF);
-  PutU16(p + 2, v >> 16);
-}
-void AppendU16(Bytes& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void AppendU32(Bytes& b, uint32_t v) {
-  AppendU16(b, v & 0xFFFF);
-  AppendU16(b, v >> 16);
-}
+using kvplat::AppendLe16;
+using kvplat::AppendLe32;
+using kvplat::PutLe16;
+using kvplat::PutLe32;
 
 // Strict UTF-8 to UTF-16: rejects overlong forms, surrogate code points and truncated sequences.
 bool Utf8ToUtf16(const std::string& in, std::u16string& out) {
@@ -112,7 +101,7 @@ bool Utf8ToUtf16(const std::string& in, std::u16string& out) {
 }
 
 void AppendUtf16(Bytes& b, const std::u16string& s) {
-  for (char16_t u : s) AppendU16(b, u);
+  for (char16_t u : s) AppendLe16(b, u);
 }
 
 // Text in the compressed form: the marker FF FE, then one byte per character (U+0001..U+00FF)
@@ -142,7 +131,7 @@ bool CompressText(const std::u16string& s, Bytes& out) {
     if (oneByte) {
       out.push_back(static_cast<uint8_t>(u));
     } else {
-      AppendU16(out, u);
+      AppendLe16(out, u);
     }
   }
   return true;
@@ -273,7 +262,7 @@ void AddColumn(TableDef& t, const std::u16string& name, uint8_t type, uint16_t l
 // count, the fixed area and the mask.
 Bytes EncodeRow(const TableDef& t, const std::vector<Field>& fields) {
   Bytes row;
-  AppendU16(row, static_cast<uint32_t>(t.columns.size()));
+  AppendLe16(row, static_cast<uint32_t>(t.columns.size()));
   row.resize(2 + t.fixedSize, 0);
   std::vector<uint16_t> varStart(t.varCount, 0);
   Bytes mask((t.columns.size() + 7) / 8, 0);
@@ -289,9 +278,9 @@ Bytes EncodeRow(const TableDef& t, const std::vector<Field>& fields) {
     }
   }
   if (t.varCount > 0) {
-    AppendU16(row, static_cast<uint32_t>(row.size()));
-    for (size_t k = t.varCount; k-- > 0;) AppendU16(row, varStart[k]);
-    AppendU16(row, static_cast<uint32_t>(t.varCount));
+    AppendLe16(row, static_cast<uint32_t>(row.size()));
+    for (size_t k = t.varCount; k-- > 0;) AppendLe16(row, varStart[k]);
+    AppendLe16(row, static_cast<uint32_t>(t.varCount));
   }
   row.insert(row.end(), mask.begin(), mask.end());
   return row;
@@ -316,23 +305,23 @@ std::vector<std::vector<size_t>> PackRows(const std::vector<Bytes>& rows) {
 void WriteDataPage(uint8_t* page, uint32_t owner, const std::vector<const Bytes*>& rows) {
   page[0] = 0x01;
   page[1] = 0x01;
-  PutU32(page + 4, owner);
-  PutU16(page + 12, static_cast<uint32_t>(rows.size()));
+  PutLe32(page + 4, owner);
+  PutLe16(page + 12, static_cast<uint32_t>(rows.size()));
   size_t end = kPageSize;
   for (size_t i = 0; i < rows.size(); ++i) {
     const size_t start = end - rows[i]->size();
     std::copy(rows[i]->begin(), rows[i]->end(), page + start);
-    PutU16(page + kDataHeader + 2 * i, static_cast<uint32_t>(start));
+    PutLe16(page + kDataHeader + 2 * i, static_cast<uint32_t>(start));
     end = start;
   }
-  PutU16(page + 2, static_cast<uint32_t>(end - kDataHeader - 2 * rows.size()));
+  PutLe16(page + 2, static_cast<uint32_t>(end - kDataHeader - 2 * rows.size()));
 }
 
 // Inline usage map: type 0, first page, bitmap of the pages from it (bit set = page used).
 Bytes UsageMap(uint32_t firstPage, size_t pageCount) {
   Bytes map;
   map.push_back(0x00);
-  AppendU32(map, firstPage);
+  AppendLe32(map, firstPage);
   Bytes bits(std::max(kMinMapBytes, (pageCount + 7) / 8), 0);
   for (size_t k = 0; k < pageCount; ++k) bits[k / 8] |= static_cast<uint8_t>(1u << (k % 8));
   map.insert(map.end(), bits.begin(), bits.end());
@@ -344,40 +333,40 @@ bool WriteTdef(uint8_t* page, const TableDef& t, std::string& error) {
   Bytes d(63, 0);
   d[0] = 0x02;
   d[1] = 0x01;
-  PutU32(&d[12], 0x0659);
-  PutU32(&d[16], static_cast<uint32_t>(t.rows.size()));
+  PutLe32(&d[12], 0x0659);
+  PutLe32(&d[16], static_cast<uint32_t>(t.rows.size()));
   d[24] = 0x01;
   d[40] = t.kind;
-  PutU16(&d[41], static_cast<uint32_t>(t.columns.size()));
-  PutU16(&d[43], static_cast<uint32_t>(t.varCount));
-  PutU16(&d[45], static_cast<uint32_t>(t.columns.size()));
-  PutU32(&d[55], t.usageRow);
-  PutU32(&d[59], t.freeRow);
+  PutLe16(&d[41], static_cast<uint32_t>(t.columns.size()));
+  PutLe16(&d[43], static_cast<uint32_t>(t.varCount));
+  PutLe16(&d[45], static_cast<uint32_t>(t.columns.size()));
+  PutLe32(&d[55], t.usageRow);
+  PutLe32(&d[59], t.freeRow);
   for (size_t i = 0; i < t.columns.size(); ++i) {
     const ColumnDef& c = t.columns[i];
     uint8_t desc[25] = {};
     desc[0] = c.type;
-    PutU32(desc + 1, 0x0659);
-    PutU16(desc + 5, static_cast<uint32_t>(i));
-    PutU16(desc + 7, c.varIndex);
-    PutU16(desc + 11, 0x0409);
+    PutLe32(desc + 1, 0x0659);
+    PutLe16(desc + 5, static_cast<uint32_t>(i));
+    PutLe16(desc + 7, c.varIndex);
+    PutLe16(desc + 11, 0x0409);
     desc[15] = c.flags;
     desc[16] = c.compress ? 0x01 : 0x00;
-    PutU16(desc + 21, c.fixed ? c.fixedOffset : 0);
-    PutU16(desc + 23, c.length);
+    PutLe16(desc + 21, c.fixed ? c.fixedOffset : 0);
+    PutLe16(desc + 23, c.length);
     d.insert(d.end(), desc, desc + 25);
   }
   for (const ColumnDef& c : t.columns) {
-    AppendU16(d, static_cast<uint32_t>(2 * c.name.size()));
+    AppendLe16(d, static_cast<uint32_t>(2 * c.name.size()));
     AppendUtf16(d, c.name);
   }
-  AppendU16(d, 0xFFFF);
+  AppendLe16(d, 0xFFFF);
   if (d.size() > kPageSize) {
     error = "the definition of the table is too large for one page (too many or too long field names)";
     return false;
   }
-  PutU32(&d[8], static_cast<uint32_t>(d.size()));
-  PutU16(&d[2], static_cast<uint32_t>(kPageSize - 8 - d.size()));
+  PutLe32(&d[8], static_cast<uint32_t>(d.size()));
+  PutLe16(&d[2], static_cast<uint32_t>(kPageSize - 8 - d.size()));
   std::copy(d.begin(), d.end(), page);
   return true;
 }
@@ -414,17 +403,17 @@ void WriteHeader(uint8_t* page, double created, const std::u16string& password) 
   std::memcpy(page + 0x04, kFormat, 16);
   page[0x14] = 0x01;  // Jet 4
   std::memcpy(page + 0x18, kMaskedStart, sizeof kMaskedStart);
-  PutU16(page + 0x3C, 1252);
-  PutU32(page + 0x3E, 0);  // database key 0: pages are stored in clear
+  PutLe16(page + 0x3C, 1252);
+  PutLe32(page + 0x3E, 0);  // database key 0: pages are stored in clear
   // The password field is XORed with the whole days of the creation date.
   uint8_t pw[40] = {};
-  for (size_t i = 0; i < password.size(); ++i) PutU16(pw + 2 * i, password[i]);
+  for (size_t i = 0; i < password.size(); ++i) PutLe16(pw + 2 * i, password[i]);
   const auto day = static_cast<uint32_t>(static_cast<int32_t>(std::floor(created)));
   uint8_t dayMask[4];
-  PutU32(dayMask, day);
+  PutLe32(dayMask, day);
   for (size_t k = 0; k < 40; ++k) page[0x42 + k] = pw[k] ^ dayMask[k % 4];
-  PutU32(page + 0x6A, 0x11A6);
-  PutU16(page + 0x6E, 0x0409);
+  PutLe32(page + 0x6A, 0x11A6);
+  PutLe16(page + 0x6E, 0x0409);
   std::memcpy(page + 0x72, &created, 8);
   Rc4(kMaskKey, sizeof kMaskKey, page + 0x18, 128);
   std::memcpy(page + 0x98, kVersionTail, sizeof kVersionTail);
@@ -506,7 +495,7 @@ bool BuildUserTable(const Table& in, TableDef& t, std::string& error) {
           return false;
         }
         Bytes b;
-        AppendU32(b, static_cast<uint32_t>(v));
+        AppendLe32(b, static_cast<uint32_t>(v));
         fields[i] = std::move(b);
         continue;
       }
@@ -568,7 +557,7 @@ TableDef SystemCatalogue() {
 Bytes CatalogueRow(const TableDef& msys, uint32_t id, uint32_t parent, const std::u16string& name,
                    uint16_t type, uint32_t flags, double created) {
   std::vector<Field> f(msys.columns.size());
-  const auto u32 = [](uint32_t v) { Bytes b; AppendU32(b, v); return b; };
+  const auto u32 = [](uint32_t v) { Bytes b; AppendLe32(b, v); return b; };
   Bytes date(8);
   std::memcpy(date.data(), &created, 8);
   Bytes text;

@@ -1,5 +1,7 @@
 #include "kvplat/ace_decrypt.h"
 
+#include <kvplat/byteorder.h>
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -24,23 +26,6 @@ constexpr uint32_t kOfficeMaxSpinCount = 10000000;
 std::atomic<uint32_t> g_maxSpinCount{kOfficeMaxSpinCount};
 
 using Bytes = std::vector<uint8_t>;
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-void PutLe16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(v >> (8 * k));
-}
-void AppendLe32(Bytes& b, uint32_t v) {
-  uint8_t t[4];
-  PutLe32(t, v);
-  b.insert(b.end(), t, t + 4);
-}
 
 // ---- RC4 -----------------------------------------------------------------------------------
 

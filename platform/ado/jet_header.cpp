@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <kvplat/byteorder.h>
+
 namespace kvplat::ado::detail {
 namespace {
 
@@ -22,10 +24,6 @@ void Rc4Unmask(uint8_t* buf, size_t len) {
     std::swap(s[a], s[b]);
     buf[k] ^= s[static_cast<uint8_t>(s[a] + s[b])];
   }
-}
-
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 constexpr size_t kMaskStart = 0x18;
