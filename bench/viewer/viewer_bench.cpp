@@ -8,7 +8,7 @@
 #include "category_tree.h"
 #include "lookup_panel.h"
 #include "sf_dialog.h"
-#include "spec_table.h"
+#include "size_table.h"
 
 namespace steelfolio {
 namespace {
@@ -60,14 +60,14 @@ void BM_LoadLargestCategory(benchmark::State& state) {
     return;
   }
   auto source = OpenCatalogue(kCatalogue);
-  SpecTable table;
+  SizeTable table;
   for (auto _ : state) {
     RecordTable records;
     if (!source->Query(category, records)) {
       state.SkipWithError("query failed");
       return;
     }
-    table = MakeSpecTable(records);
+    table = MakeSizeTable(records);
     LookupPanel panel;
     panel.Build(table, category);
     benchmark::DoNotOptimize(panel);

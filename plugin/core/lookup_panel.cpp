@@ -62,7 +62,7 @@ const std::vector<std::string>& LookupPanel::Options(int r) const {
   return kNoOptions;
 }
 
-void LookupPanel::BuildOptions(const SpecTable& table, PanelItemKind mode) {
+void LookupPanel::BuildOptions(const SizeTable& table, PanelItemKind mode) {
   if (mode == PanelItemKind::keys) {
     keyOptions_.clear();
     for (int r = 0; r < table.Rows(); ++r)
@@ -74,7 +74,7 @@ void LookupPanel::BuildOptions(const SpecTable& table, PanelItemKind mode) {
   }
 }
 
-void LookupPanel::Build(const SpecTable& table, const std::string& category) {
+void LookupPanel::Build(const SizeTable& table, const std::string& category) {
   Clear();
   auto add = [&](std::string label, PanelItemKind kind) {
     if (kind != PanelItemKind::readOnly) BuildOptions(table, kind);
@@ -109,21 +109,21 @@ void LookupPanel::SetValue(int r, const std::string& text) {
   if (r >= 0 && r < RowCount()) rows_[static_cast<size_t>(r)].value = text;
 }
 
-bool LookupPanel::UserEdit(int r, const std::string& text, const SpecTable& table, GridFocus& focus) {
+bool LookupPanel::UserEdit(int r, const std::string& text, const SizeTable& table, GridFocus& focus) {
   if (r < 0 || r >= RowCount() || rows_[static_cast<size_t>(r)].kind == PanelItemKind::readOnly) return false;
   SetValue(r, text);
   OnItemChanged(r, table, focus);
   return true;
 }
 
-bool LookupPanel::LabelsMatchHeadings(int count, const SpecTable& table) const {
+bool LookupPanel::LabelsMatchHeadings(int count, const SizeTable& table) const {
   if (RowCount() < count || table.Cols() < count) return false;
   for (int k = 0; k < count; ++k)
     if (rows_[static_cast<size_t>(k)].label != table.Heading(k)) return false;
   return true;
 }
 
-void LookupPanel::OnItemChanged(int r, const SpecTable& table, GridFocus& focus) {
+void LookupPanel::OnItemChanged(int r, const SizeTable& table, GridFocus& focus) {
   if (RowCount() == 3 && LabelsMatchHeadings(3, table)) MatchRowLookup(r, table, focus);
   if (RowCount() == 2 && LabelsMatchHeadings(2, table)) MatchRowLookup(r, table, focus);
   if (RowCount() >= 3) {
@@ -135,7 +135,7 @@ void LookupPanel::OnItemChanged(int r, const SpecTable& table, GridFocus& focus)
   }
 }
 
-void LookupPanel::MatchRowLookup(int c, const SpecTable& table, GridFocus& focus) {
+void LookupPanel::MatchRowLookup(int c, const SizeTable& table, GridFocus& focus) {
   const std::string wanted = Value(c);
   int found = -1;
   for (int i = 0; i < table.Rows() && found < 0; ++i)
@@ -151,7 +151,7 @@ void LookupPanel::MatchRowLookup(int c, const SpecTable& table, GridFocus& focus
   focus = {GridFocus::selectRow, found, -1};
 }
 
-void LookupPanel::MatrixLookup(int r, const SpecTable& table, GridFocus& focus) {
+void LookupPanel::MatrixLookup(int r, const SizeTable& table, GridFocus& focus) {
   if (r != 0 && r != 1) return;
   const std::string key = Value(0);
   const std::string thickness = Value(1);
@@ -174,7 +174,7 @@ void LookupPanel::MatrixLookup(int r, const SpecTable& table, GridFocus& focus) 
   focus = {GridFocus::currentCell, n, col};
 }
 
-void LookupPanel::OnGridDoubleClick(int row, int col, const SpecTable& table, GridFocus& focus) {
+void LookupPanel::OnGridDoubleClick(int row, int col, const SizeTable& table, GridFocus& focus) {
   if (row < 0 || row >= table.Rows() || col < 0 || col >= table.Cols()) return;
   const std::string& key = table.Cell(row, 0);
   if (RowCount() >= 3 && LabelsMatchHeadings(3, table)) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "spec_table.h"
+#include "size_table.h"
 
 namespace steelfolio {
 
@@ -31,7 +31,7 @@ struct GridFocus {
 class LookupPanel {
  public:
   // Rebuilds rows and option lists for the category whose table is loaded.
-  void Build(const SpecTable& table, const std::string& category);
+  void Build(const SizeTable& table, const std::string& category);
   void Clear();
 
   const std::vector<PanelRow>& Rows() const { return rows_; }
@@ -43,24 +43,24 @@ class LookupPanel {
 
   // The user set row r to text. A read-only row keeps its text and false is returned; any other
   // row takes the text and the lookups run. The grid focus wanted afterwards goes to focus.
-  bool UserEdit(int r, const std::string& text, const SpecTable& table, GridFocus& focus);
+  bool UserEdit(int r, const std::string& text, const SizeTable& table, GridFocus& focus);
 
   // Runs the lookups after row r changed.
-  void OnItemChanged(int r, const SpecTable& table, GridFocus& focus);
+  void OnItemChanged(int r, const SizeTable& table, GridFocus& focus);
 
   // The user double-clicked cell (row, col) of the grid: fills the panel from that row, then
   // lets the panel's key row find its match again.
-  void OnGridDoubleClick(int row, int col, const SpecTable& table, GridFocus& focus);
+  void OnGridDoubleClick(int row, int col, const SizeTable& table, GridFocus& focus);
 
   // Headings of dimension columns, never offered or taken as a thickness.
   static bool IsDimensionHeading(const std::string& heading);
 
  private:
   void SetValue(int r, const std::string& text);
-  bool LabelsMatchHeadings(int count, const SpecTable& table) const;
-  void MatchRowLookup(int c, const SpecTable& table, GridFocus& focus);
-  void MatrixLookup(int r, const SpecTable& table, GridFocus& focus);
-  void BuildOptions(const SpecTable& table, PanelItemKind mode);
+  bool LabelsMatchHeadings(int count, const SizeTable& table) const;
+  void MatchRowLookup(int c, const SizeTable& table, GridFocus& focus);
+  void MatrixLookup(int r, const SizeTable& table, GridFocus& focus);
+  void BuildOptions(const SizeTable& table, PanelItemKind mode);
 
   std::vector<PanelRow> rows_;
   std::vector<std::string> keyOptions_;

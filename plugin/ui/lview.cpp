@@ -12,12 +12,12 @@ std::string ToUtf8(const wxString& text) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The grid's table: reads the SpecTable in place, so loading a table copies nothing into cells.
+// The grid's table: reads the SizeTable in place, so loading a table copies nothing into cells.
 
-class SpecGridTable : public wxGridTableBase {
+class SizeGridTable : public wxGridTableBase {
  public:
-  const SpecTable& Table() const { return table_ ? *table_ : empty_; }
-  void Set(const SpecTable* table) { table_ = table; }
+  const SizeTable& Table() const { return table_ ? *table_ : empty_; }
+  void Set(const SizeTable* table) { table_ = table; }
 
   int GetNumberRows() override { return Table().Rows(); }
   int GetNumberCols() override { return Table().Cols(); }
@@ -27,15 +27,15 @@ class SpecGridTable : public wxGridTableBase {
   wxString GetColLabelValue(int col) override { return FromUtf8(Table().Heading(col)); }
 
  private:
-  const SpecTable* table_ = nullptr;
-  SpecTable empty_;
+  const SizeTable* table_ = nullptr;
+  SizeTable empty_;
 };
 
 LViewG::~LViewG() = default;
 
 bool LViewG::Create(wxWindow* parent, wxWindowID id, const wxRect& rect, long style) {
   if (!wxGrid::Create(parent, id, rect.GetPosition(), rect.GetSize(), style)) return false;
-  table_ = new SpecGridTable;
+  table_ = new SizeGridTable;
   SetTable(table_, true, wxGridSelectCells);
   SetRowLabelSize(0);
   EnableEditing(false);  // nothing typed into the grid is stored, so it is read-only
@@ -43,9 +43,9 @@ bool LViewG::Create(wxWindow* parent, wxWindowID id, const wxRect& rect, long st
   return true;
 }
 
-const SpecTable& LViewG::Table() const { return table_->Table(); }
+const SizeTable& LViewG::Table() const { return table_->Table(); }
 
-void LViewG::ShowTable(const SpecTable* table) {
+void LViewG::ShowTable(const SizeTable* table) {
   BeginBatch();
   ClearSelection();
   const int oldRows = GetNumberRows();
@@ -59,7 +59,7 @@ void LViewG::ShowTable(const SpecTable* table) {
     wxGridTableMessage m(table_, wxGRIDTABLE_NOTIFY_COLS_DELETED, 0, oldCols);
     ProcessTableMessage(m);
   }
-  const SpecTable& t = Table();
+  const SizeTable& t = Table();
   if (t.Cols() > 0) {
     wxGridTableMessage m(table_, wxGRIDTABLE_NOTIFY_COLS_APPENDED, t.Cols());
     ProcessTableMessage(m);
@@ -151,7 +151,7 @@ bool LViewGrid::Create(wxWindow* parent, wxWindowID id, const wxRect& rect, long
 
 void LViewGrid::BuildLookupPanel(const std::string& category) {
   if (!grid_) return;
-  const SpecTable& table = grid_->Table();
+  const SizeTable& table = grid_->Table();
   model_.Build(table, category);
   BeginBatch();
   if (IsCellEditControlEnabled()) DisableCellEditControl();

@@ -1,4 +1,4 @@
-// The specification grid (LViewG) and the lookup panel (LViewGrid): thin wxGrid views over the
+// The size and weight grid (LViewG) and the lookup panel (LViewGrid): thin wxGrid views over the
 // loaded table and the panel's rules.
 #pragma once
 
@@ -7,16 +7,16 @@
 #include <string>
 
 #include "lookup_panel.h"
-#include "spec_table.h"
+#include "size_table.h"
 
 namespace steelfolio {
 
 wxString FromUtf8(const std::string& text);
 std::string ToUtf8(const wxString& text);
 
-class SpecGridTable;
+class SizeGridTable;
 
-// The specification grid: shows a SpecTable read-only, first column frozen.
+// The size and weight grid: shows a SizeTable read-only, first column frozen.
 class LViewG : public wxGrid {
  public:
   LViewG() = default;
@@ -24,15 +24,15 @@ class LViewG : public wxGrid {
   bool Create(wxWindow* parent, wxWindowID id, const wxRect& rect, long style);
 
   // Shows table (kept by the caller for as long as it is shown) in one batch.
-  void ShowTable(const SpecTable* table);
-  const SpecTable& Table() const;
+  void ShowTable(const SizeTable* table);
+  const SizeTable& Table() const;
   // Gives the grid the focus and selects a row or makes a cell current.
   void ShowFocus(const GridFocus& focus);
 
  private:
   void FreezeKeyColumn();
 
-  SpecGridTable* table_ = nullptr;  // owned by the grid
+  SizeGridTable* table_ = nullptr;  // owned by the grid
 };
 
 // A cell editor that lets the user type but always gives back the text the cell had.

@@ -109,7 +109,7 @@ bool CSFDialog::LoadTable(const std::string& category) {
   RecordTable records;
   if (!source_ || !source_->Query(category, records)) return false;
   // The panel drops its editors before the grid lets go of the old table.
-  SpecTable next = MakeSpecTable(records);
+  SizeTable next = MakeSizeTable(records);
   grid_->ShowTable(nullptr);
   table_ = std::move(next);
   grid_->ShowTable(&table_);

@@ -1,4 +1,4 @@
-// CSFDialog: the catalogue viewer's main dialog (category tree, specification grid, lookup panel).
+// CSFDialog: the catalogue viewer's main dialog (category tree, size and weight grid, lookup panel).
 #pragma once
 
 #include <wx/button.h>
@@ -76,7 +76,7 @@ class CSFDialog : public wxDialog {
   wxRect gridFrame_, panelFrame_;  // the placeholders' rectangles
   DatabaseLocation database_;
   std::unique_ptr<CatalogueSource> source_;
-  SpecTable table_;  // the table the grid shows
+  SizeTable table_;  // the table the grid shows
 };
 
 }  // namespace steelfolio

@@ -5,8 +5,8 @@
 namespace steelfolio {
 namespace {
 
-SpecTable Table(std::vector<std::string> headings, std::vector<std::vector<std::string>> rows) {
-  SpecTable t;
+SizeTable Table(std::vector<std::string> headings, std::vector<std::vector<std::string>> rows) {
+  SizeTable t;
   t.fieldCount = static_cast<int>(headings.size()) + 1;
   t.headings = std::move(headings);
   t.rows = std::move(rows);
@@ -15,7 +15,7 @@ SpecTable Table(std::vector<std::string> headings, std::vector<std::vector<std::
 
 // A flat-bar cross table: widths down, thicknesses across. Width 10 comes before 100 and 100
 // before 1000, so a key search by substring finds different rows than an exact one would.
-SpecTable FlatBars() {
+SizeTable FlatBars() {
   return Table({"边宽(mm)\\厚度(mm)", "3", "4", "5"},
                {{"10", "0.24", "0.31", ""},
                 {"100", "2.36", "3.14", "3.93"},
@@ -23,7 +23,7 @@ SpecTable FlatBars() {
 }
 
 // A row table of the last group: key, weight, area.
-SpecTable Bars() {
+SizeTable Bars() {
   return Table({"直径(mm)", "重量(kg/m)", "截面积(cm2)"},
                {{"5.5", "0.186", "0.2376"}, {"6", "0.222", "0.2827"}, {"16", "1.58", "2.011"},
                 {"6.5", "0.26", "0.3318"}});
@@ -42,12 +42,12 @@ std::vector<std::string> Values(const LookupPanel& p) {
 }
 
 TEST(LookupPanelBuild, RowsPerCategoryGroup) {
-  const SpecTable matrix = FlatBars();
-  const SpecTable pipes = Table({"外径(mm)\\壁厚(mm)", "2.5", "3"}, {{"32", "1.82", "2.15"}});
-  const SpecTable welded = Table({"公称口径", "重量(Kg/m)"}, {{"15", "1.26"}});
+  const SizeTable matrix = FlatBars();
+  const SizeTable pipes = Table({"外径(mm)\\壁厚(mm)", "2.5", "3"}, {{"32", "1.82", "2.15"}});
+  const SizeTable welded = Table({"公称口径", "重量(Kg/m)"}, {{"15", "1.26"}});
   const struct {
     const char* category;
-    const SpecTable* table;
+    const SizeTable* table;
     std::vector<std::string> labels;
   } cases[] = {
       {"热轧扁钢", &matrix, {"边宽(mm)", "厚度(mm)", "重量(kg/m)"}},
@@ -70,7 +70,7 @@ TEST(LookupPanelBuild, RowsPerCategoryGroup) {
 }
 
 TEST(LookupPanelBuild, OptionLists) {
-  SpecTable t = Table({"长边宽(mm)\\厚度", "长边宽(mm)", "短边宽(mm)", "4", "5"},
+  SizeTable t = Table({"长边宽(mm)\\厚度", "长边宽(mm)", "短边宽(mm)", "4", "5"},
                       {{"25", "25", "16", "1.2", ""}, {"", "", "", "", ""}, {"32", "32", "20", "1.5", "1.9"}});
   LookupPanel p;
   p.Build(t, "热轧不等边角钢");
@@ -89,7 +89,7 @@ TEST(LookupPanelBuild, SingleFieldTableGetsOnlyTheKeyRow) {
 }
 
 TEST(MatrixLookup, SizeAndThicknessFindTheCell) {
-  const SpecTable t = FlatBars();
+  const SizeTable t = FlatBars();
   LookupPanel p;
   p.Build(t, "热轧扁钢");
   GridFocus f;
@@ -104,7 +104,7 @@ TEST(MatrixLookup, SizeAndThicknessFindTheCell) {
 }
 
 TEST(MatrixLookup, EdgeCases) {
-  const SpecTable t = FlatBars();
+  const SizeTable t = FlatBars();
   const struct {
     const char* key;
     const char* thickness;
@@ -135,7 +135,7 @@ TEST(MatrixLookup, EdgeCases) {
     EXPECT_EQ(c.col, f.col);
   }
   // Key 10 matches a row keyed 100 when that row comes first.
-  SpecTable reordered = Table(t.headings, {t.rows[1], t.rows[0]});
+  SizeTable reordered = Table(t.headings, {t.rows[1], t.rows[0]});
   LookupPanel p;
   p.Build(reordered, "热轧扁钢");
   GridFocus f;
@@ -149,7 +149,7 @@ TEST(MatrixLookup, WeightLabelsAreComparedExactly) {
   // The pipe panel (wall thickness, "重量(Kg/m)") looks up; a thickness row with the capital-K label
   // (never built by the catalogue, made here by building a pipe panel over a table whose heading
   // says "厚度") does too, because only the label pairs decide.
-  const SpecTable t = Table({"外径(mm)\\壁厚(mm)", "2.5", "3"}, {{"32", "1.82", "2.15"}});
+  const SizeTable t = Table({"外径(mm)\\壁厚(mm)", "2.5", "3"}, {{"32", "1.82", "2.15"}});
   LookupPanel pipe;
   pipe.Build(t, "热轧无缝钢管");
   GridFocus f;
@@ -159,7 +159,7 @@ TEST(MatrixLookup, WeightLabelsAreComparedExactly) {
 
   // A row panel whose second label is "重量(Kg/m)" acts as a row panel only when the table's
   // second heading is written the same way.
-  const SpecTable lower = Table({"公称口径", "重量(kg/m)"}, {{"15", "1.26"}, {"20", "1.63"}});
+  const SizeTable lower = Table({"公称口径", "重量(kg/m)"}, {{"15", "1.26"}, {"20", "1.63"}});
   LookupPanel welded;
   welded.Build(lower, "普通焊接钢管");
   f = {};
@@ -167,7 +167,7 @@ TEST(MatrixLookup, WeightLabelsAreComparedExactly) {
   EXPECT_EQ("", welded.Value(1));
   EXPECT_EQ(GridFocus::none, f.kind);
 
-  const SpecTable upper = Table({"公称口径", "重量(Kg/m)"}, {{"15", "1.26"}, {"20", "1.63"}});
+  const SizeTable upper = Table({"公称口径", "重量(Kg/m)"}, {{"15", "1.26"}, {"20", "1.63"}});
   welded.Build(upper, "普通焊接钢管");
   welded.UserEdit(0, "20", upper, f);
   EXPECT_EQ("1.63", welded.Value(1));
@@ -176,7 +176,7 @@ TEST(MatrixLookup, WeightLabelsAreComparedExactly) {
 }
 
 TEST(MatchRowLookup, ExactMatchWinsOverSubstring) {
-  const SpecTable t = Bars();
+  const SizeTable t = Bars();
   const struct {
     const char* typed;
     std::vector<std::string> values;
@@ -201,7 +201,7 @@ TEST(MatchRowLookup, ExactMatchWinsOverSubstring) {
 }
 
 TEST(LookupPanel, ReadOnlyRowKeepsItsText) {
-  const SpecTable t = Bars();
+  const SizeTable t = Bars();
   LookupPanel p;
   p.Build(t, "热轧圆钢");
   GridFocus f;
@@ -212,7 +212,7 @@ TEST(LookupPanel, ReadOnlyRowKeepsItsText) {
 }
 
 TEST(GridDoubleClick, RowPanelTakesTheClickedRow) {
-  const SpecTable t = Table({"直径(mm)", "重量(kg/m)"}, {{"5", "0.2"}, {"6", "0.2"}});
+  const SizeTable t = Table({"直径(mm)", "重量(kg/m)"}, {{"5", "0.2"}, {"6", "0.2"}});
   LookupPanel p;
   p.Build(t, "其他");
   GridFocus f;
@@ -224,7 +224,7 @@ TEST(GridDoubleClick, RowPanelTakesTheClickedRow) {
 }
 
 TEST(GridDoubleClick, MatrixPanel) {
-  const SpecTable t = FlatBars();
+  const SizeTable t = FlatBars();
   LookupPanel p;
   p.Build(t, "热轧扁钢");
   GridFocus f;
@@ -250,7 +250,7 @@ TEST(GridDoubleClick, MatrixPanel) {
 }
 
 TEST(GridDoubleClick, DimensionColumnIsNotAThickness) {
-  SpecTable t = Table({"长边宽(mm)\\厚度", "短边宽(mm)", "4"}, {{"25", "16", "1.2"}});
+  SizeTable t = Table({"长边宽(mm)\\厚度", "短边宽(mm)", "4"}, {{"25", "16", "1.2"}});
   LookupPanel p;
   p.Build(t, "热轧不等边角钢");
   GridFocus f;

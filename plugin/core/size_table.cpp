@@ -1,25 +1,25 @@
-#include "spec_table.h"
+#include "size_table.h"
 
 namespace steelfolio {
 namespace {
 const std::string kEmpty;
 }
 
-const std::string& SpecTable::Heading(int c) const {
+const std::string& SizeTable::Heading(int c) const {
   return c >= 0 && c < Cols() ? headings[static_cast<size_t>(c)] : kEmpty;
 }
 
-const std::string& SpecTable::Cell(int r, int c) const {
+const std::string& SizeTable::Cell(int r, int c) const {
   if (r < 0 || r >= Rows()) return kEmpty;
   const auto& row = rows[static_cast<size_t>(r)];
   return c >= 0 && c < static_cast<int>(row.size()) ? row[static_cast<size_t>(c)] : kEmpty;
 }
 
-SpecTable MakeSpecTable(const RecordTable& table) {
-  SpecTable spec;
-  spec.fieldCount = static_cast<int>(table.fields.size());
-  const int n = spec.fieldCount - 1;
-  if (n <= 0) return spec;
+SizeTable MakeSizeTable(const RecordTable& table) {
+  SizeTable sizes;
+  sizes.fieldCount = static_cast<int>(table.fields.size());
+  const int n = sizes.fieldCount - 1;
+  if (n <= 0) return sizes;
   std::vector<int> index(static_cast<size_t>(n));
   for (int k = 1; k <= n; ++k) index[static_cast<size_t>(k - 1)] = table.FieldIndex(std::to_string(k));
   auto text = [&](const std::vector<FieldText>& record, int column) -> std::string {
@@ -28,16 +28,16 @@ SpecTable MakeSpecTable(const RecordTable& table) {
     const FieldText& value = record[static_cast<size_t>(f)];
     return value ? *value : std::string();
   };
-  spec.headings.resize(static_cast<size_t>(n));
-  if (table.records.empty()) return spec;
-  for (int c = 0; c < n; ++c) spec.headings[static_cast<size_t>(c)] = text(table.records.front(), c);
-  spec.rows.reserve(table.records.size() - 1);
+  sizes.headings.resize(static_cast<size_t>(n));
+  if (table.records.empty()) return sizes;
+  for (int c = 0; c < n; ++c) sizes.headings[static_cast<size_t>(c)] = text(table.records.front(), c);
+  sizes.rows.reserve(table.records.size() - 1);
   for (size_t r = 1; r < table.records.size(); ++r) {
     std::vector<std::string> row(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c) row[static_cast<size_t>(c)] = text(table.records[r], c);
-    spec.rows.push_back(std::move(row));
+    sizes.rows.push_back(std::move(row));
   }
-  return spec;
+  return sizes;
 }
 
 std::string KeyHeading(const std::string& heading) {

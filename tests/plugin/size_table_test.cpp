@@ -1,11 +1,11 @@
-#include "spec_table.h"
+#include "size_table.h"
 
 #include <gtest/gtest.h>
 
 namespace steelfolio {
 namespace {
 
-TEST(SpecTable, HeadingsFromFirstRecordAndFieldsByName) {
+TEST(SizeTable, HeadingsFromFirstRecordAndFieldsByName) {
   RecordTable t;
   // Fields in database order need not be "1".."n" in sequence; the hidden field is not shown.
   t.fields = {"2", "ID", "1", "3"};
@@ -14,7 +14,7 @@ TEST(SpecTable, HeadingsFromFirstRecordAndFieldsByName) {
       {"0.5", "1", "20", std::nullopt},   // a null cell shows empty; the row is kept
       {std::nullopt, "2", std::nullopt, std::nullopt},
   };
-  SpecTable s = MakeSpecTable(t);
+  SizeTable s = MakeSizeTable(t);
   EXPECT_EQ(4, s.fieldCount);
   EXPECT_EQ((std::vector<std::string>{"边宽(mm)\\厚度(mm)", "厚度", "4"}), s.headings);
   ASSERT_EQ(2, s.Rows());
@@ -24,25 +24,25 @@ TEST(SpecTable, HeadingsFromFirstRecordAndFieldsByName) {
   EXPECT_EQ("", s.Heading(-1));
 }
 
-TEST(SpecTable, EmptyAndOddTables) {
+TEST(SizeTable, EmptyAndOddTables) {
   RecordTable none;
   none.fields = {"ID", "1", "2"};
-  SpecTable s = MakeSpecTable(none);
+  SizeTable s = MakeSizeTable(none);
   EXPECT_EQ(2, s.Cols());
   EXPECT_EQ(0, s.Rows());
 
   RecordTable missing;  // field "2" absent: its column stays empty
   missing.fields = {"ID", "1", "x"};
   missing.records = {{"0", "a", "b"}, {"1", "c", "d"}};
-  s = MakeSpecTable(missing);
+  s = MakeSizeTable(missing);
   EXPECT_EQ((std::vector<std::string>{"a", ""}), s.headings);
   EXPECT_EQ((std::vector<std::string>{"c", ""}), s.rows[0]);
 
   RecordTable noFields;
-  EXPECT_EQ(0, MakeSpecTable(noFields).Cols());
+  EXPECT_EQ(0, MakeSizeTable(noFields).Cols());
 }
 
-TEST(SpecTable, KeyHeadingIsTheTextBeforeTheFirstBackslash) {
+TEST(SizeTable, KeyHeadingIsTheTextBeforeTheFirstBackslash) {
   const struct { const char* in; const char* out; } cases[] = {
       {"边宽(mm)\\厚度(mm)", "边宽(mm)"},
       {"a\\b\\c", "a"},

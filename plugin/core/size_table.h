@@ -9,7 +9,7 @@
 
 namespace steelfolio {
 
-struct SpecTable {
+struct SizeTable {
   int fieldCount = 0;                            // fields of the database table, the hidden one included
   std::vector<std::string> headings;             // column k - 1 from field "k", k = 1 .. fieldCount - 1
   std::vector<std::vector<std::string>> rows;    // null cells are ""
@@ -25,7 +25,7 @@ struct SpecTable {
 // Shapes a category table: fields "1" .. "n" (n = field count - 1) become columns 0 .. n - 1;
 // the first record holds the headings. A field that is missing, or null, gives empty texts; a
 // table without records gives the columns with empty headings and no rows.
-SpecTable MakeSpecTable(const RecordTable& table);
+SizeTable MakeSizeTable(const RecordTable& table);
 
 // The part of a heading before the first backslash (the whole heading when there is none).
 std::string KeyHeading(const std::string& heading);
