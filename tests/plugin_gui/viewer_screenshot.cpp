@@ -43,7 +43,12 @@ int main(int argc, char** argv) {
             steelfolio::LViewGrid* panel = dialog.Panel();
             const auto& model = panel->Model();
             if (!model.KeyOptions().empty()) panel->UserEdit(0, steelfolio::FromUtf8(model.KeyOptions()[model.KeyOptions().size() / 3]));
-            if (!model.HeadingOptions().empty()) panel->UserEdit(1, steelfolio::FromUtf8(model.HeadingOptions()[model.HeadingOptions().size() / 2]));
+            // The middle thickness that this size is made in, so that the picture shows a weight.
+            const auto& thicknesses = model.HeadingOptions();
+            for (size_t k = 0; k < thicknesses.size(); ++k) {
+              panel->UserEdit(1, steelfolio::FromUtf8(thicknesses[(thicknesses.size() / 2 + k) % thicknesses.size()]));
+              if (panel->GetNumberRows() > 2 && !panel->GetCellValue(2, 1).empty()) break;
+            }
             shoot.StartOnce(700);
             return;
           }
