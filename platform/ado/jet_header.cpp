@@ -3,28 +3,10 @@
 #include <cstring>
 
 #include <kvplat/byteorder.h>
+#include <kvplat/rc4.h>
 
 namespace kvplat::ado::detail {
 namespace {
-
-// The header region at 0x18 is stored XORed with an RC4 stream of a fixed key.
-void Rc4Unmask(uint8_t* buf, size_t len) {
-  static const uint8_t key[4] = {0xC7, 0xDA, 0x39, 0x6B};
-  uint8_t s[256];
-  for (int i = 0; i < 256; ++i) s[i] = static_cast<uint8_t>(i);
-  uint8_t j = 0;
-  for (int i = 0; i < 256; ++i) {
-    j = static_cast<uint8_t>(j + s[i] + key[i % 4]);
-    std::swap(s[i], s[j]);
-  }
-  uint8_t a = 0, b = 0;
-  for (size_t k = 0; k < len; ++k) {
-    a = static_cast<uint8_t>(a + 1);
-    b = static_cast<uint8_t>(b + s[a]);
-    std::swap(s[a], s[b]);
-    buf[k] ^= s[static_cast<uint8_t>(s[a] + s[b])];
-  }
-}
 
 constexpr size_t kMaskStart = 0x18;
 constexpr size_t kPasswordAt = 0x42;
@@ -56,7 +38,7 @@ bool ParseJetHeader(const uint8_t* data, size_t size, JetHeader& out) {
   uint8_t region[128];
   const size_t regionLen = h.format == DbFormat::jet3 ? 126 : 128;
   std::memcpy(region, data + kMaskStart, regionLen);
-  Rc4Unmask(region, regionLen);
+  ApplyHeaderMask(region, regionLen);
   auto at = [&](size_t off) { return region + (off - kMaskStart); };
   h.databaseKey = Le32(at(kKeyAt));
 
