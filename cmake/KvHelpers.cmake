@@ -1,15 +1,15 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
 # kv_add_gtest(NAME <name> SRCS <files...> [DEPS <targets...>] [GUI] [ENV <VAR=value...>])
-# One GoogleTest executable; its cases are registered with CTest one by one.
-# GUI tests share the display, so they never run at the same time.
+# One GoogleTest executable; its cases are registered with CTest one by one. Every test links the
+# shared test helpers (tests/support). GUI tests share the display, so they never run at the same time.
 function(kv_add_gtest)
   cmake_parse_arguments(T "GUI" "NAME" "SRCS;DEPS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SRCS})
   if(T_GUI)
-    target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest Threads::Threads)
+    target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} kvtest_support GTest::gtest Threads::Threads)
   else()
-    target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest_main Threads::Threads)
+    target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} kvtest_support GTest::gtest_main Threads::Threads)
   endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
