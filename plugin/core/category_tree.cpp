@@ -1,6 +1,34 @@
 #include "category_tree.h"
 
 namespace steelfolio {
+namespace {
+
+std::string FoldAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+}  // namespace
+
+std::vector<CategoryGroup> FilterCategories(const std::vector<CategoryGroup>& groups, const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return groups;
+  const std::string wanted = FoldAscii(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+  auto matches = [&](const std::string& label) { return FoldAscii(label).find(wanted) != std::string::npos; };
+  std::vector<CategoryGroup> out;
+  for (const auto& group : groups) {
+    if (matches(group.label)) {
+      out.push_back(group);
+      continue;
+    }
+    CategoryGroup kept{group.label, {}};
+    for (const auto& category : group.categories)
+      if (matches(category)) kept.categories.push_back(category);
+    if (!kept.categories.empty()) out.push_back(std::move(kept));
+  }
+  return out;
+}
 
 size_t Utf8Length(const std::string& text) {
   size_t n = 0;

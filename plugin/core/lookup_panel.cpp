@@ -42,6 +42,19 @@ bool OneOf(const std::array<std::string_view, N>& names, const std::string& name
 
 bool LookupPanel::IsDimensionHeading(const std::string& heading) { return OneOf(kDimensionHeadings, heading); }
 
+bool LookupPanel::IsMatrix() const {
+  if (RowCount() < 3) return false;
+  const std::string& a = rows_[1].label;
+  const std::string& b = rows_[2].label;
+  return (a == kThickness && (b == kWeightPerMetre || b == kWeightPerSquareMetre || b == kArea)) ||
+         (a == kWallThickness && b == kPipeWeight);
+}
+
+int LookupPanel::ResultRow() const {
+  if (IsMatrix()) return 2;
+  return RowCount() >= 2 ? 1 : -1;
+}
+
 void LookupPanel::Clear() {
   rows_.clear();
   keyOptions_.clear();
@@ -126,27 +139,41 @@ bool LookupPanel::LabelsMatchHeadings(int count, const SizeTable& table) const {
 void LookupPanel::OnItemChanged(int r, const SizeTable& table, GridFocus& focus) {
   if (RowCount() == 3 && LabelsMatchHeadings(3, table)) MatchRowLookup(r, table, focus);
   if (RowCount() == 2 && LabelsMatchHeadings(2, table)) MatchRowLookup(r, table, focus);
-  if (RowCount() >= 3) {
-    const std::string& a = rows_[1].label;
-    const std::string& b = rows_[2].label;
-    if ((a == kThickness && (b == kWeightPerMetre || b == kWeightPerSquareMetre || b == kArea)) ||
-        (a == kWallThickness && b == kPipeWeight))
-      MatrixLookup(r, table, focus);
-  }
+  if (IsMatrix()) MatrixLookup(r, table, focus);
+}
+
+void LookupPanel::ClearResults(int from, GridFocus& focus) {
+  for (int k = from; k < RowCount(); ++k) SetValue(k, {});
+  // Nothing matched: a highlight left from an earlier lookup would sit beside an empty result.
+  focus = {GridFocus::clear, -1, -1};
+}
+
+// The first row whose key equals the text; failing that, the first whose key contains it.
+// An empty text matches nothing (it is contained in every key).
+static int FindKeyRow(const SizeTable& table, const std::string& key) {
+  if (key.empty()) return -1;
+  for (int i = 0; i < table.Rows(); ++i)
+    if (table.Cell(i, 0) == key) return i;
+  for (int i = 0; i < table.Rows(); ++i)
+    if (table.Cell(i, 0).find(key) != std::string::npos) return i;
+  return -1;
 }
 
 void LookupPanel::MatchRowLookup(int c, const SizeTable& table, GridFocus& focus) {
   const std::string wanted = Value(c);
   int found = -1;
-  for (int i = 0; i < table.Rows() && found < 0; ++i)
-    if (table.Cell(i, c) == wanted) found = i;
-  if (found < 0 && c == 0)
+  if (c == 0) {
+    found = FindKeyRow(table, wanted);
+  } else if (!wanted.empty()) {
     for (int i = 0; i < table.Rows() && found < 0; ++i)
-      if (table.Cell(i, 0).find(wanted) != std::string::npos) found = i;
+      if (table.Cell(i, c) == wanted) found = i;
+  }
   if (found < 0) {
-    for (int k = 1; k < RowCount(); ++k) SetValue(k, {});
+    ClearResults(1, focus);
     return;
   }
+  // The whole row is written back, the key included, so a partly typed key shows the key whose
+  // values are shown.
   for (int k = 0; k < RowCount(); ++k) SetValue(k, table.Cell(found, k));
   focus = {GridFocus::selectRow, found, -1};
 }
@@ -155,21 +182,21 @@ void LookupPanel::MatrixLookup(int r, const SizeTable& table, GridFocus& focus) 
   if (r != 0 && r != 1) return;
   const std::string key = Value(0);
   const std::string thickness = Value(1);
-  // Either value empty: nothing to look up. (An empty key would otherwise match every row.)
   if (key.empty() || thickness.empty()) {
-    SetValue(2, {});
+    ClearResults(2, focus);
     return;
   }
-  int n = -1;
-  for (int i = 0; i < table.Rows() && n < 0; ++i)
-    if (table.Cell(i, 0).find(key) != std::string::npos) n = i;
+  // An exact key first, so that 10 never shows the weight of 100; a partly typed key takes the
+  // first key containing it, and that key replaces the typed text below.
+  const int n = FindKeyRow(table, key);
   int col = -1;
   for (int i = 0; i < table.Cols() && col < 0; ++i)
     if (table.Heading(i) == thickness) col = i;
   if (n < 0 || col < 0 || table.Cell(n, col).empty()) {
-    SetValue(2, {});
+    ClearResults(2, focus);
     return;
   }
+  SetValue(0, table.Cell(n, 0));
   SetValue(2, table.Cell(n, col));
   focus = {GridFocus::currentCell, n, col};
 }

@@ -21,9 +21,10 @@ struct PanelRow {
   PanelItemKind kind = PanelItemKind::readOnly;
 };
 
-// Where the grid's focus goes after a lookup.
+// What the grid's selection does after a lookup: stays (none), follows a match (selectRow,
+// currentCell), or is cleared because the lookup found nothing (clear).
 struct GridFocus {
-  enum Kind { none, selectRow, currentCell } kind = none;
+  enum Kind { none, selectRow, currentCell, clear } kind = none;
   int row = -1;
   int col = -1;
 };
@@ -55,11 +56,18 @@ class LookupPanel {
   // Headings of dimension columns, never offered or taken as a thickness.
   static bool IsDimensionHeading(const std::string& heading);
 
+  // True for a matrix panel (key, thickness, result); false for a row panel or none.
+  bool IsMatrix() const;
+  // The row that shows the looked-up value: 2 in a matrix panel, 1 in a row panel, -1 when the
+  // panel has no such row.
+  int ResultRow() const;
+
  private:
   void SetValue(int r, const std::string& text);
   bool LabelsMatchHeadings(int count, const SizeTable& table) const;
   void MatchRowLookup(int c, const SizeTable& table, GridFocus& focus);
   void MatrixLookup(int r, const SizeTable& table, GridFocus& focus);
+  void ClearResults(int from, GridFocus& focus);
   void BuildOptions(const SizeTable& table, PanelItemKind mode);
 
   std::vector<PanelRow> rows_;

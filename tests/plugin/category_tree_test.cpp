@@ -42,5 +42,36 @@ TEST(CategoryTree, TableWithoutTheFieldsGivesNoTree) {
   EXPECT_TRUE(BuildCategoryTree(t).empty());
 }
 
+TEST(CategoryFilter, NarrowsGroupsAndCategories) {
+  const std::vector<CategoryGroup> groups = {
+      {"扁钢", {"热轧扁钢", "冷拉扁钢"}},
+      {"角钢", {"热轧等边角钢", "不锈钢1Cr18系列等边角钢"}},
+      {"钢管", {"热轧无缝钢管", "镀锌钢管"}},
+  };
+  auto labels = [](const std::vector<CategoryGroup>& gs) {
+    std::vector<std::string> out;
+    for (const auto& g : gs) {
+      out.push_back(g.label + ":");
+      for (const auto& c : g.categories) out.back() += " " + c;
+    }
+    return out;
+  };
+  const struct {
+    const char* text;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"", {"扁钢: 热轧扁钢 冷拉扁钢", "角钢: 热轧等边角钢 不锈钢1Cr18系列等边角钢", "钢管: 热轧无缝钢管 镀锌钢管"}},
+      {"  ", {"扁钢: 热轧扁钢 冷拉扁钢", "角钢: 热轧等边角钢 不锈钢1Cr18系列等边角钢", "钢管: 热轧无缝钢管 镀锌钢管"}},
+      {"热轧", {"扁钢: 热轧扁钢", "角钢: 热轧等边角钢", "钢管: 热轧无缝钢管"}},
+      {"钢管", {"钢管: 热轧无缝钢管 镀锌钢管"}},  // the group's own label keeps all of it
+      {" cr18 ", {"角钢: 不锈钢1Cr18系列等边角钢"}},  // Latin letters ignore case; blanks trimmed
+      {"槽钢", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.shown, labels(FilterCategories(groups, c.text)));
+  }
+}
+
 }  // namespace
 }  // namespace steelfolio

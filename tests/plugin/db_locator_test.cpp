@@ -27,5 +27,19 @@ TEST(DbLocator, FourPlacesInOrder) {
   }
 }
 
+TEST(DbLocator, FailureTextNamesEveryPlace) {
+  const auto tried = DatabaseCandidates("/opt/sf/bin/", "/opt/sf/");
+  const std::string missing = ConnectionFailureText(tried, tried.back(), false);
+  EXPECT_EQ(0u, missing.find("连接数据库失败！"));
+  size_t at = 0;
+  for (const auto& place : tried) {  // every place, in the order tried
+    at = missing.find(place.path, at);
+    EXPECT_NE(std::string::npos, at) << place.path;
+  }
+  EXPECT_NE(std::string::npos, missing.find("都没有"));
+  const std::string damaged = ConnectionFailureText(tried, tried[1], true);
+  EXPECT_NE(std::string::npos, damaged.find("文件 /opt/sf/bin/Steelfolio.mdb 存在，但无法打开"));
+}
+
 }  // namespace
 }  // namespace steelfolio

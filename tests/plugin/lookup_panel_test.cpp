@@ -95,7 +95,7 @@ TEST(MatrixLookup, SizeAndThicknessFindTheCell) {
   GridFocus f;
   EXPECT_TRUE(p.UserEdit(0, "20", t, f));
   EXPECT_EQ("", p.Value(2));  // no thickness yet
-  EXPECT_EQ(GridFocus::none, f.kind);
+  EXPECT_EQ(GridFocus::clear, f.kind);
   EXPECT_TRUE(p.UserEdit(1, "4", t, f));
   EXPECT_EQ("0.63", p.Value(2));
   EXPECT_EQ(GridFocus::currentCell, f.kind);
@@ -108,16 +108,17 @@ TEST(MatrixLookup, EdgeCases) {
   const struct {
     const char* key;
     const char* thickness;
+    const char* shownKey;  // what row 0 shows afterwards
     const char* result;
     int row, col;
   } cases[] = {
-      {"10", "5", "", -1, -1},        // "10" is found first, and its cell is empty
-      {"00", "4", "3.14", 1, 2},      // a substring of "100"
-      {"1", "3", "0.24", 0, 1},       // the first row containing "1"
-      {"20", "6", "", -1, -1},        // a thickness no column carries clears the result
-      {"30", "4", "", -1, -1},        // an unknown size clears it too
-      {"", "4", "", -1, -1},          // an empty size looks nothing up
-      {"20", "", "", -1, -1},
+      {"10", "5", "10", "", -1, -1},          // "10" is found, and its cell is empty
+      {"00", "4", "100", "3.14", 1, 2},       // a substring of "100": the row's own key is shown
+      {"1", "3", "10", "0.24", 0, 1},         // the first row containing "1"
+      {"20", "6", "20", "", -1, -1},          // a thickness no column carries clears the result
+      {"30", "4", "30", "", -1, -1},          // an unknown size clears it too, and keeps the text
+      {"", "4", "", "", -1, -1},              // an empty size looks nothing up
+      {"20", "", "20", "", -1, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " x " + c.thickness);
@@ -130,19 +131,37 @@ TEST(MatrixLookup, EdgeCases) {
     p.UserEdit(0, c.key, t, f);
     f = {};
     p.UserEdit(1, c.thickness, t, f);
+    EXPECT_EQ(c.shownKey, p.Value(0));
     EXPECT_EQ(c.result, p.Value(2));
+    // A lookup that finds nothing drops the earlier highlight.
+    EXPECT_EQ(c.row < 0 ? GridFocus::clear : GridFocus::currentCell, f.kind);
     EXPECT_EQ(c.row, f.row);
     EXPECT_EQ(c.col, f.col);
   }
-  // Key 10 matches a row keyed 100 when that row comes first.
-  SizeTable reordered = Table(t.headings, {t.rows[1], t.rows[0]});
+}
+
+TEST(MatrixLookup, ExactKeyWinsWhereverItStands) {
+  // Angles 36 x 4 come before 6 x 4 in the table: typing 6 must show the weight of size 6, not
+  // of 36, and typing 3 (no exact key) shows 36's weight next to "36", never next to "3".
+  const SizeTable t = Table({"边宽(mm)\\厚度(mm)", "3", "4"},
+                            {{"36", "1.656", "2.163"}, {"6", "", "0.5"}, {"100", "", "6.2"}});
   LookupPanel p;
-  p.Build(reordered, "热轧扁钢");
+  p.Build(t, "热轧等边角钢");
   GridFocus f;
-  p.UserEdit(1, "3", reordered, f);
-  p.UserEdit(0, "10", reordered, f);
-  EXPECT_EQ("2.36", p.Value(2));
+  p.UserEdit(1, "4", t, f);
+  p.UserEdit(0, "6", t, f);
+  EXPECT_EQ((std::vector<std::string>{"6", "4", "0.5"}), Values(p));
+  EXPECT_EQ(1, f.row);
+  p.UserEdit(0, "3", t, f);
+  EXPECT_EQ((std::vector<std::string>{"36", "4", "2.163"}), Values(p));
   EXPECT_EQ(0, f.row);
+  p.UserEdit(0, "10", t, f);  // contained in "100" only
+  EXPECT_EQ((std::vector<std::string>{"100", "4", "6.2"}), Values(p));
+  // Picking from the drop-down gives exact keys, found as before.
+  for (const std::string& key : p.KeyOptions()) {
+    p.UserEdit(0, key, t, f);
+    EXPECT_EQ(key, p.Value(0));
+  }
 }
 
 TEST(MatrixLookup, WeightLabelsAreComparedExactly) {
@@ -186,6 +205,7 @@ TEST(MatchRowLookup, ExactMatchWinsOverSubstring) {
       {"6.", {"6.5", "0.26", "0.3318"}, 3},      // substring: first row containing it
       {"5", {"5.5", "0.186", "0.2376"}, 0},
       {"99", {"99", "", ""}, -1},               // nothing: the other rows are cleared
+      {"", {"", "", ""}, -1},                   // a cleared size selects no row
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -197,7 +217,20 @@ TEST(MatchRowLookup, ExactMatchWinsOverSubstring) {
     EXPECT_TRUE(p.UserEdit(0, c.typed, t, f));
     EXPECT_EQ(c.values, Values(p));
     EXPECT_EQ(c.row, f.row);
+    EXPECT_EQ(c.row < 0 ? GridFocus::clear : GridFocus::selectRow, f.kind);
   }
+}
+
+TEST(MatchRowLookup, ClearingTheSizeOfATwoRowPanelClearsTheWeight) {
+  const SizeTable t = Table({"公称口径", "重量(Kg/m)"}, {{"15", "1.26"}, {"20", "1.63"}});
+  LookupPanel p;
+  p.Build(t, "镀锌钢管");
+  GridFocus f;
+  p.UserEdit(0, "20", t, f);
+  ASSERT_EQ((std::vector<std::string>{"20", "1.63"}), Values(p));
+  p.UserEdit(0, "", t, f);
+  EXPECT_EQ((std::vector<std::string>{"", ""}), Values(p));
+  EXPECT_EQ(GridFocus::clear, f.kind);
 }
 
 TEST(LookupPanel, ReadOnlyRowKeepsItsText) {
@@ -243,7 +276,7 @@ TEST(GridDoubleClick, MatrixPanel) {
   f = {};
   p.OnGridDoubleClick(0, 0, t, f);
   EXPECT_EQ((std::vector<std::string>{"10", "5", ""}), Values(p));
-  EXPECT_EQ(GridFocus::none, f.kind);
+  EXPECT_EQ(GridFocus::clear, f.kind);
   // Outside the table nothing happens.
   p.OnGridDoubleClick(9, 0, t, f);
   EXPECT_EQ("10", p.Value(0));
