@@ -450,22 +450,29 @@ void _Connection::OpenImpl(const std::basic_string<Ch>& cs, const std::basic_str
       !userPassword.empty())
     _com_issue_error(DB_SEC_E_AUTH_FAILED);
 
+  errorDescription_.clear();
+  const auto fail = [this](HRESULT hr, std::string why) {
+    errorDescription_ = std::move(why);
+    _com_issue_error(hr);
+  };
   std::vector<uint8_t> image;
-  if (!ReadFile(FsName(settings.dataSource), image)) _com_issue_error(E_FAIL);
+  if (!ReadFile(FsName(settings.dataSource), image)) fail(E_FAIL, "the file can not be read");
   detail::JetHeader header;
-  if (!detail::ParseJetHeader(image.data(), image.size(), header)) _com_issue_error(E_FAIL);
-  if (header.format == detail::DbFormat::ace && !ace) _com_issue_error(E_FAIL);
+  if (!detail::ParseJetHeader(image.data(), image.size(), header))
+    fail(E_FAIL, "the file is not an Access database");
+  if (header.format == detail::DbFormat::ace && !ace) fail(E_FAIL, "the Jet provider can not read ACE files");
 
   const std::wstring dbPassword = Wide(settings.dbPassword);
   // A database password, when the file has one, must match exactly; a file without one opens
   // whatever password is given.
   if (!header.password.empty() && header.password != dbPassword)
-    _com_issue_error(DB_SEC_E_AUTH_FAILED);
-  if (HRESULT hr = PrepareImage(header, dbPassword, image); FAILED(hr)) _com_issue_error(hr);
+    fail(DB_SEC_E_AUTH_FAILED, "the database password is wrong");
+  if (HRESULT hr = PrepareImage(header, dbPassword, image); FAILED(hr))
+    fail(hr, hr == DB_SEC_E_AUTH_FAILED ? "the database password is wrong" : "the file can not be decrypted");
 
   std::string error;
   std::shared_ptr<const detail::MdbFile> db = detail::MdbFile::Open(std::move(image), error);
-  if (!db) _com_issue_error(E_FAIL);
+  if (!db) fail(E_FAIL, error);
   db_ = std::move(db);
 }
 
@@ -492,6 +499,8 @@ void _Connection::Close() {
 }
 
 long _Connection::GetState() const noexcept { return db_ ? adStateOpen : adStateClosed; }
+
+std::string _Connection::GetErrorDescription() const { return errorDescription_; }
 
 std::vector<std::wstring> _Connection::GetTableNames() const {
   if (!db_) _com_issue_error(adErrObjectClosed);
@@ -529,10 +538,15 @@ void _Recordset::Open(const _variant_t& source, const _ConnectionPtr& activeConn
   // A fresh state: Fields handed out for an earlier query stay bound to that (closed) query.
   auto state = std::make_shared<detail::CursorState>();
   SnapshotSink sink(state->data);
-  switch (conn->db_->ReadTable(ToUtf8(table), sink)) {
+  std::string error;
+  switch (conn->db_->ReadTable(ToUtf8(table), sink, error)) {
     case detail::MdbFile::ReadStatus::ok: break;
-    case detail::MdbFile::ReadStatus::no_table: _com_issue_error(DB_E_NOTABLE);
-    default: _com_issue_error(E_FAIL);
+    case detail::MdbFile::ReadStatus::no_table:
+      conn->errorDescription_ = "no table of that name";
+      _com_issue_error(DB_E_NOTABLE);
+    default:
+      conn->errorDescription_ = "table " + ToUtf8(table) + ": " + error;
+      _com_issue_error(E_FAIL);
   }
   state->open = true;
   state->pos = 0;

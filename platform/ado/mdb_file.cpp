@@ -2,10 +2,13 @@
 #include "mdb_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include <mdbtools.h>
 
+#include "long_value.h"
 #include "utf8_append.h"
 
 namespace kvplat::ado::detail {
@@ -14,12 +17,92 @@ struct MdbFile::Impl {
   std::vector<uint8_t> image;
   MdbHandle* mdb = nullptr;
   std::vector<std::unique_ptr<MdbCatalogEntry>> tables;  // the user tables, in catalogue order
-  ~Impl() {
-    if (mdb) mdb_close(mdb);
-  }
+  ~Impl();
 };
 
 namespace {
+
+// libmdb prints its warnings with stdio (to stderr, a few to stdout). While it works for the
+// layer both streams point at a sink of ours instead, which keeps the text for the layer's own
+// error; so the host's console never sees them. glibc lets a program reassign the standard
+// streams; the sink is never closed, so a stream pointer read by another thread stays valid.
+class QuietLibmdb {
+ public:
+  QuietLibmdb() : lock_(Mutex()) {
+    err_ = stderr;
+    out_ = stdout;
+    if (Depth()++ > 0) return;  // a section inside another (closing a file that failed to open)
+    std::fflush(stdout);
+    std::fflush(stderr);
+    {
+      std::lock_guard<std::mutex> text(TextMutex());
+      Text().clear();
+    }
+    stderr = Sink();
+    stdout = Sink();
+  }
+  ~QuietLibmdb() {
+    --Depth();
+    stderr = err_;
+    stdout = out_;
+  }
+  QuietLibmdb(const QuietLibmdb&) = delete;
+  QuietLibmdb& operator=(const QuietLibmdb&) = delete;
+
+  // The first line libmdb wrote since the section began ("" if none).
+  static std::string FirstLine() {
+    std::lock_guard<std::mutex> text(TextMutex());
+    const std::string& t = Text();
+    const size_t start = t.find_first_not_of(" \n");
+    if (start == std::string::npos) return {};
+    return t.substr(start, t.find('\n', start) - start);
+  }
+
+ private:
+  static std::recursive_mutex& Mutex() {
+    static std::recursive_mutex m;
+    return m;
+  }
+  static int& Depth() {
+    static int depth = 0;  // guarded by Mutex()
+    return depth;
+  }
+  static std::mutex& TextMutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::string& Text() {
+    static std::string t;
+    return t;
+  }
+  static FILE* Sink() {
+    static FILE* const sink = [] {
+      cookie_io_functions_t io{};
+      io.write = [](void*, const char* buf, size_t n) -> ssize_t {
+        std::lock_guard<std::mutex> text(TextMutex());
+        std::string& t = Text();
+        if (t.size() < 4096) t.append(buf, std::min(n, 4096 - t.size()));
+        return static_cast<ssize_t>(n);
+      };
+      FILE* f = fopencookie(nullptr, "w", io);
+      if (f) setvbuf(f, nullptr, _IONBF, 0);
+      return f;
+    }();
+    // Without a sink (out of memory at the first call) the messages go where they went before.
+    return sink ? sink : stderr;
+  }
+
+  std::lock_guard<std::recursive_mutex> lock_;
+  FILE* err_ = nullptr;
+  FILE* out_ = nullptr;
+};
+
+// why, followed by what libmdb said about it, if anything.
+std::string WithLibmdbMessage(std::string why) {
+  const std::string said = QuietLibmdb::FirstLine();
+  if (!said.empty()) why += " (libmdb: " + said + ")";
+  return why;
+}
 
 constexpr int kOffsetMask = 0x1FFF;
 constexpr int kDeletedFlag = 0x4000;
@@ -120,23 +203,102 @@ void DecodeUnicodeText(const unsigned char* p, size_t n, std::string& out) {
   if (high) AppendUtf8(out, 0xFFFD);
 }
 
+// Precision and scale of a column as ADO reports them: the type's own for the numbers that have
+// them, the stored ones for numeric columns, 0 otherwise. (Bytes 11 and 12 of a descriptor hold
+// the sort order 0x0409 for every other type, which libmdb also takes for a precision.)
+void SetPrecision(const MdbColumn& col, ColumnInfo& info) {
+  switch (col.col_type) {
+    case MDB_BYTE: info.precision = 3; break;
+    case MDB_INT: info.precision = 5; break;
+    case MDB_LONGINT: case MDB_COMPLEX: info.precision = 10; break;
+    case MDB_FLOAT: info.precision = 7; break;
+    case MDB_DOUBLE: info.precision = 15; break;
+    case MDB_MONEY: info.precision = 19; info.scale = 4; break;
+    case MDB_NUMERIC:
+      // libmdb 1.0 keeps a numeric column's precision in col_scale and its scale in col_prec.
+      info.precision = col.col_scale;
+      info.scale = col.col_prec;
+      break;
+    default: break;
+  }
+}
+
+// "{01234567-89AB-CDEF-0123-456789ABCDEF}": the first three groups are stored little-endian.
+std::string FormatGuid(const unsigned char* p) {
+  static const int kOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string s = "{";
+  for (int k = 0; k < 16; ++k) {
+    if (k == 4 || k == 6 || k == 8 || k == 10) s += '-';
+    s += kHex[p[kOrder[k]] >> 4];
+    s += kHex[p[kOrder[k]] & 0xF];
+  }
+  return s + "}";
+}
+
+// A numeric value: a sign byte (0x80 negative), then the 128-bit magnitude as four little-endian
+// words, the highest first; as decimal text with scale fraction digits. False when it does not
+// fit a DECIMAL (96 bits, scale up to 28).
+bool DecodeNumeric(const unsigned char* p, int scale, std::string& out) {
+  if (scale < 0 || scale > 28) return false;
+  unsigned __int128 v = 0;
+  for (int w = 0; w < 4; ++w) {
+    const unsigned char* q = p + 1 + 4 * w;
+    v = v << 32 | (uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24);
+  }
+  if (v >> 96) return false;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+    v /= 10;
+  } while (v);
+  if (digits.size() <= static_cast<size_t>(scale)) digits.insert(0, static_cast<size_t>(scale) + 1 - digits.size(), '0');
+  if (scale > 0) digits.insert(digits.size() - static_cast<size_t>(scale), 1, '.');
+  out = (p[0] & 0x80) && digits.find_first_not_of("0.") != std::string::npos ? "-" + digits : digits;
+  return true;
+}
+
+// Long-value pages come through libmdb, which also decodes the pages of an encoded Jet file.
+class LibmdbPages : public PageSource {
+ public:
+  LibmdbPages(MdbHandle* mdb, size_t fileSize) : mdb_(mdb) {
+    pageSize = mdb->fmt->pg_size;
+    rowCountOffset = static_cast<size_t>(mdb->fmt->row_count_offset);
+    pageCount = static_cast<uint32_t>(std::min<size_t>(fileSize / pageSize, UINT32_MAX));
+  }
+  const uint8_t* Page(uint32_t n) override {
+    if (n >= pageCount || mdb_read_alt_pg(mdb_, n) != static_cast<ssize_t>(pageSize)) return nullptr;
+    return mdb_->alt_pg_buf;
+  }
+
+ private:
+  MdbHandle* mdb_;
+};
+
 class TableReader {
  public:
-  TableReader(MdbHandle* mdb, MdbTableDef* table) : mdb_(mdb), table_(table) {}
+  // longValues false leaves memo and OLE fields null (the catalogue needs none of them).
+  TableReader(MdbHandle* mdb, MdbTableDef* table, size_t fileSize, bool longValues = true)
+      : mdb_(mdb), table_(table), pages_(mdb, fileSize), longValues_(longValues) {}
 
   bool Columns(std::vector<ColumnInfo>& out) {
-    if (!mdb_read_columns(table_) || !table_->columns) return false;
+    if (!mdb_read_columns(table_) || !table_->columns) {
+      error_ = WithLibmdbMessage("the columns of the table can not be read");
+      return false;
+    }
     const unsigned n = table_->columns->len;
-    if (n == 0 || n > MDB_MAX_COLS || n != table_->num_cols) return false;
+    if (n == 0 || n > MDB_MAX_COLS || n != table_->num_cols) {
+      error_ = "the table declares " + std::to_string(table_->num_cols) + " columns and describes " +
+               std::to_string(n);
+      return false;
+    }
     for (unsigned k = 0; k < n; ++k) {
       auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table_->columns, k));
       ColumnInfo info;
       info.name.assign(col->name, strnlen(col->name, sizeof col->name));
       info.kind = KindOf(col->col_type);
       info.size = col->col_size;
-      // libmdb 1.0 keeps a numeric column's precision in col_scale and its scale in col_prec.
-      info.precision = col->col_scale;
-      info.scale = col->col_prec;
+      SetPrecision(*col, info);
       out.push_back(std::move(info));
     }
     fields_.resize(MDB_MAX_COLS);
@@ -144,12 +306,13 @@ class TableReader {
     return true;
   }
 
-  void Rows(RowSink& sink) {
+  // Reads every row into sink; false when a value is damaged (error() says how).
+  bool Rows(RowSink& sink) {
     const int pgSize = static_cast<int>(mdb_->fmt->pg_size);
     const int countAt = mdb_->fmt->row_count_offset;
     // libmdb walks the usage map without checking that it was read: a table whose map is
     // missing or shorter than its header has no pages we can find.
-    if (!PagesAreReachable(table_)) return;
+    if (!PagesAreReachable(table_)) return true;
     mdb_rewind_table(table_);
     // The usage map lists the pages; a page that is listed twice would loop for ever.
     for (unsigned pages = 0; mdb_read_next_dpg(table_) > 0; ++pages) {
@@ -164,19 +327,28 @@ class TableReader {
         start &= kOffsetMask;
         if (start < countAt + 2 + 2 * rows || len < 2 || static_cast<size_t>(start) + len > size_t(pgSize))
           continue;
-        if (ReadRow(start, len, pgSize)) sink.Row(cells_);
+        switch (ReadRow(start, len, pgSize)) {
+          case RowStatus::ok: sink.Row(cells_); break;
+          case RowStatus::skipped: break;
+          case RowStatus::damaged: return false;
+        }
       }
     }
+    return true;
   }
 
+  const std::string& error() const { return error_; }
+
  private:
-  bool ReadRow(int start, size_t len, int pgSize) {
+  enum class RowStatus { ok, skipped, damaged };
+
+  RowStatus ReadRow(int start, size_t len, int pgSize) {
     const int n = mdb_crack_row(table_, start, len, fields_.data());
-    if (n < 0 || static_cast<unsigned>(n) < table_->num_cols) return false;
+    if (n < 0 || static_cast<unsigned>(n) < table_->num_cols) return RowStatus::skipped;
     for (auto& c : cells_) c.type = CellType::null;
     for (unsigned k = 0; k < table_->num_cols; ++k) {
       const MdbField& f = fields_[k];
-      if (f.colnum < 0 || static_cast<unsigned>(f.colnum) >= table_->num_cols) return false;
+      if (f.colnum < 0 || static_cast<unsigned>(f.colnum) >= table_->num_cols) return RowStatus::skipped;
       auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table_->columns, f.colnum));
       Cell& cell = cells_[f.colnum];
       // A boolean lives in the null mask alone: a set bit is true.
@@ -187,12 +359,28 @@ class TableReader {
       }
       if (f.is_null) continue;
       if (f.start < 0 || f.siz < 0 || f.start + f.siz > pgSize) continue;  // outside the page
-      Decode(*col, f, cell);
+      if (!Decode(*col, f, cell)) {
+        error_ = "column " + std::string(col->name) + ": " + error_;
+        return RowStatus::damaged;
+      }
     }
-    return true;
+    return RowStatus::ok;
   }
 
-  void Decode(MdbColumn& col, const MdbField& f, Cell& cell) {
+  // Text of a memo: Jet 4 and ACE store it as other text; Jet 3 in the file's code page, which
+  // libmdb converts.
+  void MemoText(const std::string& raw, std::string& out) {
+    if (mdb_->f->jet_version != MDB_VER_JET3) {
+      DecodeUnicodeText(reinterpret_cast<const unsigned char*>(raw.data()), raw.size(), out);
+      return;
+    }
+    out.assign(4 * raw.size() + 1, '\0');
+    const int n = mdb_unicode2ascii(mdb_, raw.data(), raw.size(), out.data(), out.size());
+    out.resize(n > 0 ? std::min(static_cast<size_t>(n), out.size()) : 0);
+  }
+
+  // False when the value is damaged (error_ says how).
+  bool Decode(MdbColumn& col, const MdbField& f, Cell& cell) {
     const unsigned char* p = mdb_->pg_buf + f.start;
     auto fixed = [&](CellType t, int bytes) {
       if (f.siz < bytes) return;
@@ -218,27 +406,41 @@ class TableReader {
           cell.type = col.col_type == MDB_DOUBLE ? CellType::dbl : CellType::date;
         }
         break;
-      case MDB_TEXT: case MDB_MEMO:
+      case MDB_TEXT:
         cell.type = CellType::text;
         if (f.siz == 0) {
           cell.s.clear();  // empty, not null: the mask said there is a value
-        } else if (col.col_type == MDB_TEXT && mdb_->f->jet_version != MDB_VER_JET3) {
+        } else if (mdb_->f->jet_version != MDB_VER_JET3) {
           DecodeUnicodeText(p, static_cast<size_t>(f.siz), cell.s);
         } else {
           TakeText(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, col.col_type, f.siz), cell.s);
         }
         break;
-      case MDB_NUMERIC:
-        if (f.siz >= 17 && col.col_scale >= 0 && col.col_scale <= 28 && col.col_prec >= 0 &&
-            col.col_prec <= 28) {
-          cell.type = CellType::decimal;
-          TakeText(mdb_numeric_to_string(mdb_, f.start, col.col_scale, col.col_prec), cell.s);
+      case MDB_MEMO: case MDB_OLE: {
+        if (!longValues_) break;
+        // The value is read while the record's page stays in libmdb's page buffer: the pages of
+        // the value go through its second buffer.
+        if (!ReadLongValue(p, static_cast<size_t>(f.siz), pages_, raw_, error_)) return false;
+        if (col.col_type == MDB_OLE) {
+          cell.type = CellType::binary;
+          cell.s.swap(raw_);
+        } else {
+          cell.type = CellType::text;
+          MemoText(raw_, cell.s);
         }
+        break;
+      }
+      case MDB_NUMERIC:
+        if (f.siz < 17 || !DecodeNumeric(p, col.col_prec, cell.s)) {
+          error_ = "a numeric value does not fit a decimal (96 bits, at most 28 decimals)";
+          return false;
+        }
+        cell.type = CellType::decimal;
         break;
       case MDB_REPID:
         if (f.siz >= 16) {
           cell.type = CellType::guid;
-          TakeText(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, MDB_REPID, f.siz), cell.s);
+          cell.s = FormatGuid(p);
         }
         break;
       case MDB_BINARY:
@@ -246,14 +448,19 @@ class TableReader {
         cell.s.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(f.siz));
         break;
       default:
-        break;  // OLE objects and unknown types read as null
+        break;  // unknown types read as null
     }
+    return true;
   }
 
   MdbHandle* mdb_;
   MdbTableDef* table_;
+  LibmdbPages pages_;
+  bool longValues_;
   std::vector<MdbField> fields_;
   std::vector<Cell> cells_;
+  std::string raw_;
+  std::string error_;
 };
 
 // Collects the user tables from the rows of the catalogue table.
@@ -297,7 +504,7 @@ class CatalogueSink : public RowSink {
 // Reads the catalogue table at page 2 with the same checked row reader as any table.
 // libmdb's own catalogue reader also decodes every object's property blob, and a damaged
 // blob makes it loop and allocate without end; the properties are not needed here.
-bool ReadCatalogue(MdbHandle* mdb, std::vector<std::unique_ptr<MdbCatalogEntry>>& out) {
+bool ReadCatalogue(MdbHandle* mdb, size_t fileSize, std::vector<std::unique_ptr<MdbCatalogEntry>>& out) {
   MdbCatalogEntry entry;
   std::memset(&entry, 0, sizeof entry);
   entry.mdb = mdb;
@@ -308,13 +515,12 @@ bool ReadCatalogue(MdbHandle* mdb, std::vector<std::unique_ptr<MdbCatalogEntry>>
   if (!table) return false;
   bool ok = false;
   if (PagesAreReachable(table)) {
-    TableReader reader(mdb, table);
+    TableReader reader(mdb, table, fileSize, false);
     std::vector<ColumnInfo> columns;
     if (reader.Columns(columns)) {
       CatalogueSink sink(mdb, out);
       sink.Columns(columns);
-      reader.Rows(sink);
-      ok = true;
+      ok = reader.Rows(sink);
     }
   }
   mdb_free_tabledef(table);
@@ -322,6 +528,13 @@ bool ReadCatalogue(MdbHandle* mdb, std::vector<std::unique_ptr<MdbCatalogEntry>>
 }
 
 }  // namespace
+
+MdbFile::Impl::~Impl() {
+  if (mdb) {
+    QuietLibmdb quiet;
+    mdb_close(mdb);
+  }
+}
 
 MdbFile::MdbFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MdbFile::~MdbFile() = default;
@@ -335,17 +548,18 @@ std::unique_ptr<MdbFile> MdbFile::Open(std::vector<uint8_t> image, std::string& 
     error = "the file is too short to be a database";
     return nullptr;
   }
+  QuietLibmdb quiet;
   impl->mdb = mdb_open_buffer(impl->image.data(), impl->image.size(), MDB_NOFLAGS);
   if (!impl->mdb) {
-    error = "the file is not a database libmdb can read";
+    error = WithLibmdbMessage("the file is not a database libmdb can read");
     return nullptr;
   }
   if (impl->image.size() < 3 * static_cast<size_t>(impl->mdb->fmt->pg_size)) {
     error = "the file is too short to be a database";
     return nullptr;
   }
-  if (!ReadCatalogue(impl->mdb, impl->tables)) {
-    error = "the catalogue of the database can not be read";
+  if (!ReadCatalogue(impl->mdb, impl->image.size(), impl->tables)) {
+    error = WithLibmdbMessage("the catalogue of the database can not be read");
     return nullptr;
   }
   return std::unique_ptr<MdbFile>(new MdbFile(std::move(impl)));
@@ -357,7 +571,7 @@ std::vector<std::string> MdbFile::TableNames() const {
   return names;
 }
 
-MdbFile::ReadStatus MdbFile::ReadTable(const std::string& nameUtf8, RowSink& sink) const {
+MdbFile::ReadStatus MdbFile::ReadTable(const std::string& nameUtf8, RowSink& sink, std::string& error) const {
   MdbCatalogEntry* found = nullptr;
   for (const auto& e : impl_->tables) {
     if (SameNameIgnoringCase(e->object_name, nameUtf8)) {
@@ -366,16 +580,20 @@ MdbFile::ReadStatus MdbFile::ReadTable(const std::string& nameUtf8, RowSink& sin
     }
   }
   if (!found) return ReadStatus::no_table;
+  QuietLibmdb quiet;
   MdbTableDef* table = mdb_read_table(found);
-  if (!table) return ReadStatus::damaged;
-  TableReader reader(impl_->mdb, table);
+  if (!table) {
+    error = WithLibmdbMessage("the definition of the table can not be read");
+    return ReadStatus::damaged;
+  }
+  TableReader reader(impl_->mdb, table, impl_->image.size());
   std::vector<ColumnInfo> columns;
   ReadStatus status = ReadStatus::damaged;
   if (reader.Columns(columns)) {
     sink.Columns(columns);
-    reader.Rows(sink);
-    status = ReadStatus::ok;
+    if (reader.Rows(sink)) status = ReadStatus::ok;
   }
+  if (status != ReadStatus::ok) error = WithLibmdbMessage(reader.error());
   mdb_free_tabledef(table);
   return status;
 }

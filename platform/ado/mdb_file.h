@@ -12,7 +12,8 @@ enum class CellType : uint8_t {
   null, text, byte, int16, int32, money, single, dbl, date, boolean, decimal, binary, guid
 };
 
-// One field value. text, decimal (as "-123.45") and guid use s (UTF-8); binary keeps raw bytes in s;
+// One field value. text, decimal (as "-123.45") and guid use s (UTF-8); binary (also OLE objects)
+// keeps raw bytes in s;
 // byte, int16, int32, boolean and money (units of 1/10000) use i; single, dbl and date use d.
 struct Cell {
   CellType type = CellType::null;
@@ -29,7 +30,7 @@ struct ColumnInfo {
   std::string name;  // UTF-8
   ColumnKind kind = ColumnKind::other;
   int size = 0;      // defined size in bytes (text: 2 per character in Jet 4 / ACE)
-  int precision = 0;
+  int precision = 0;  // as ADO reports them: the type's own, or a numeric column's stored ones
   int scale = 0;
 };
 
@@ -54,9 +55,11 @@ class MdbFile {
   std::vector<std::string> TableNames() const;
 
   enum class ReadStatus { ok, no_table, damaged };
-  // Reads every row of the user table named name (ignoring case) into sink. Rows that
-  // are not laid out within their page are skipped; a damaged table definition fails.
-  ReadStatus ReadTable(const std::string& nameUtf8, RowSink& sink) const;
+  // Reads every row of the user table named name (ignoring case) into sink. Rows that are not
+  // laid out within their page are skipped; a damaged table definition or value (a long value
+  // whose references do not hold, a numeric that does not fit a decimal) fails, and error then
+  // says what is damaged.
+  ReadStatus ReadTable(const std::string& nameUtf8, RowSink& sink, std::string& error) const;
 
  private:
   struct Impl;

@@ -92,10 +92,44 @@ bool RunCapture(const std::vector<std::string>& argv, std::string& out, std::str
   return true;
 }
 
+// Type names as mdb-reader gives them.
 std::string TypeName(int type, int size) {
-  if (type == MDB_LONGINT) return "long";
-  if (type == MDB_TEXT) return "text(" + std::to_string(size / 2) + ")";
-  return "type" + std::to_string(type);
+  switch (type) {
+    case MDB_LONGINT: return "long";
+    case MDB_TEXT: return "text(" + std::to_string(size / 2) + ")";
+    case MDB_MEMO: return "memo";
+    case MDB_OLE: return "ole";
+    case MDB_BOOL: return "boolean";
+    case MDB_BYTE: return "byte";
+    case MDB_INT: return "integer";
+    case MDB_FLOAT: return "float";
+    case MDB_DOUBLE: return "double";
+    case MDB_MONEY: return "currency";
+    case MDB_DATETIME: return "datetime";
+    case MDB_REPID: return "repid";
+    case MDB_NUMERIC: return "numeric";
+    default: return "type" + std::to_string(type);
+  }
+}
+
+std::string TypeName(const catalogue::Column& c) {
+  using catalogue::ColumnType;
+  switch (c.type) {
+    case ColumnType::long_integer: return "long";
+    case ColumnType::text: return "text(" + std::to_string(c.textSize) + ")";
+    case ColumnType::memo: return "memo";
+    case ColumnType::long_binary: return "ole";
+    case ColumnType::boolean: return "boolean";
+    case ColumnType::byte: return "byte";
+    case ColumnType::integer: return "integer";
+    case ColumnType::single: return "float";
+    case ColumnType::double_float: return "double";
+    case ColumnType::currency: return "currency";
+    case ColumnType::date_time: return "datetime";
+    case ColumnType::guid: return "repid";
+    case ColumnType::decimal: return "numeric";
+  }
+  return "?";
 }
 
 // A long integer as the readers print it ("007" is stored as 7); other values escaped as given.
@@ -129,9 +163,7 @@ std::string Describe(const std::vector<catalogue::Table>& tables, const std::str
   for (const auto& t : tables) {
     out += "table\t" + Escape(t.name) + "\ncolumns";
     for (const auto& c : t.columns) {
-      out += "\t" + Escape(c.name) + ":" +
-             (c.type == catalogue::ColumnType::long_integer ? std::string("long")
-                                                            : "text(" + std::to_string(c.textSize) + ")");
+      out += "\t" + Escape(c.name) + ":" + TypeName(c);
     }
     out += "\n";
     for (const auto& row : t.rows) {
@@ -159,6 +191,7 @@ bool DumpHandle(MdbHandle* handle, const std::string& path, std::string& out, st
     return false;
   }
   out.clear();
+  mdb_set_bind_size(mdb.get(), 1 << 20);  // long enough for the longest memo of the tests
   for (unsigned i = 0; i < mdb->num_catalog; ++i) {
     auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
     if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry)) continue;

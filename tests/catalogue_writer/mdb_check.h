@@ -2,7 +2,7 @@
 // an expected description, in one line format:
 //   password<TAB>p              the database password (only mdb-reader can report it)
 //   table<TAB>name
-//   columns<TAB>name:type...    type is long, text(characters) or the reader's own type name
+//   columns<TAB>name:type...    type is long, text(characters), memo or mdb-reader's name of it
 //   row<TAB>value...            \N is null; backslash, tab, CR and LF are escaped as \\ \t \r \n
 // Tables may come in any order; columns and rows come in stored order.
 #pragma once
@@ -17,7 +17,9 @@ namespace mdbcheck {
 // Escapes a value for the line format.
 std::string Escape(const std::string& s);
 
-// The description of what WriteJet4Database(tables, password) should store.
+// The description of what WriteJet4Database(tables, password) should store. Values are given as
+// the writer takes them, which is how both readers print long integers, text and memo; for the
+// other types the readers print their own forms.
 std::string Describe(const std::vector<catalogue::Table>& tables, const std::string& password);
 
 // Reads every user table with libmdb (mdbtools). Gives no password line.

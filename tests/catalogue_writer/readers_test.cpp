@@ -71,6 +71,39 @@ TEST(Readers, WrittenDatabaseReadsTheSame) {
   }
 }
 
+// Memo values in every stored form: in the record (up to 64 stored bytes), on one long-value page
+// (up to a row's 4080 bytes) and in chains of pages, compressed and not, at each boundary.
+std::vector<Table> MemoTables() {
+  Table t{"备注", {{"ID", ColumnType::long_integer}, {"note", ColumnType::memo}, {"1", ColumnType::text, 20},
+                  {"more", ColumnType::memo}}, {}};
+  std::string cjk;
+  for (int i = 0; i < 12000; ++i) cjk += i % 50 == 49 ? "\n" : "钢";  // 24 000 stored bytes, 6 pages
+  int id = 0;
+  const auto add = [&](std::optional<std::string> note, std::optional<std::string> more = std::nullopt) {
+    t.rows.push_back({std::to_string(++id), std::move(note), "x", std::move(more)});
+  };
+  add(std::nullopt);
+  add("");
+  add("short");
+  add(std::string(62, 'a'));    // FF FE + 62 bytes: the longest kept in the record
+  add(std::string(63, 'b'));    // one byte more: a long-value page
+  add(std::string(4078, 'c'));  // a whole long-value row
+  add(std::string(4079, 'd'));  // one byte more: a chain of two pages
+  add(std::string(4076 * 3 - 2, 'e'));  // a chain whose last page is full
+  add(cjk, "混合 mixed Ünïcödé " + cjk);
+  add("一" + std::string(40000, 'f'), std::string(9000, 'g'));  // switches between the two forms
+  return {t};
+}
+
+TEST(Readers, MemoValuesReadTheSame) {
+  const auto tables = MemoTables();
+  const std::string path = TempPath("memo.mdb");
+  std::string error;
+  ASSERT_TRUE(catalogue::WriteJet4Database(path, tables, kPassword, error)) << error;
+  EXPECT_EQ(mdbcheck::Verify(path, mdbcheck::Describe(tables, kPassword), KV_MDB_READER_DIR), "");
+  unlink(path.c_str());
+}
+
 TEST(Readers, CharactersOutsideTheBasicPlaneReadBackInMdbReader) {
   // Surrogate pairs (the low surrogate of U+20000 ends in a zero byte: stored uncompressed).
   // mdbtools turns such characters into "??", so only mdb-reader is asked.

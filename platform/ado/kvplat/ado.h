@@ -12,7 +12,11 @@
 // - A database password stored in the file must be given exactly (case matters); a file without
 //   one opens whatever database password is given. Page-encrypted ACE files are decrypted in
 //   memory with the given password.
-// - Only user tables can be read; OLE object fields read as null.
+// - Only user tables can be read. Memo fields read whole as text, OLE object fields as byte arrays;
+//   a long value whose references do not hold (a chain that comes back to a page, runs past the
+//   file or past its declared size) and a numeric value that does not fit a DECIMAL are damage.
+// - Damage raises E_FAIL; the connection's GetErrorDescription() then says what is damaged.
+//   libmdb's own messages never reach the program's stdout or stderr: they end up there too.
 #pragma once
 
 #include <kvplat/variant.h>
@@ -156,6 +160,9 @@ class _Connection : public Unknown {
   long GetState() const noexcept;
   // Names of the user tables; raises adErrObjectClosed when closed.
   std::vector<std::wstring> GetTableNames() const;
+  // What went wrong in the last failed Open of this connection or of a recordset on it (English,
+  // UTF-8), as the provider's error record would describe it; empty when nothing failed.
+  std::string GetErrorDescription() const;
 
  private:
   ~_Connection() override;
@@ -165,6 +172,7 @@ class _Connection : public Unknown {
   friend class _Recordset;
   std::shared_ptr<const detail::MdbFile> db_;
   std::vector<std::weak_ptr<detail::CursorState>> cursors_;  // recordsets opened here
+  std::string errorDescription_;
 };
 
 class _Recordset : public Unknown {
