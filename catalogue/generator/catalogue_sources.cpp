@@ -21,6 +21,8 @@ namespace catalogue {
 namespace {
 
 constexpr const char* kMetadataTable = "元信息";
+// Where each category's numbers come from; not listed in the metadata table, so the tree skips it.
+constexpr const char* kProvenanceTable = "出处";
 constexpr const char* kTimes = "×";
 constexpr size_t kMaxTextChars = 255;
 constexpr size_t kMaxNameChars = 64;
@@ -65,12 +67,35 @@ struct Where {
   throw SourceError(at.Prefix() + what);
 }
 
+// 10^e as a fraction (e may be negative).
+Rational PowerOfTen(int e) {
+  Rational p(1);
+  for (int i = 0; i < (e < 0 ? -e : e); ++i) p = p * Rational(10);
+  return e < 0 ? Rational(1) / p : p;
+}
+
 struct Decimals {
   int normal = 0;
-  int belowOne = -1;  // places used when the magnitude is below 1; -1: same as normal
+  int belowOne = -1;     // places used when the magnitude is below 1; -1: same as normal
+  int significant = 0;   // > 0: that many significant figures instead of fixed places
   std::string Format(const Rational& v) const {
+    if (significant > 0) return FormatSignificant(v);
     if (belowOne >= 0 && v.Abs() < Rational(1)) return v.ToFixed(belowOne);
     return v.ToFixed(normal);
+  }
+
+ private:
+  // Rounded (ties to even) to `significant` figures; whole numbers with more digits keep them all.
+  std::string FormatSignificant(const Rational& v) const {
+    Rational a = v.Abs();
+    if (a.IsZero()) return v.ToFixed(significant - 1);
+    int e = 0;  // 10^e <= a < 10^(e+1)
+    while (!(a < PowerOfTen(e + 1))) ++e;
+    while (a < PowerOfTen(e)) --e;
+    int places = std::max(0, significant - 1 - e);
+    // Rounding up may reach the next power of ten (9.996 -> 10.00): one place fewer then.
+    if (places > 0 && !(v.RoundHalfEven(places).Abs() < PowerOfTen(e + 1))) --places;
+    return v.ToFixed(places);
   }
 };
 
@@ -112,6 +137,9 @@ struct TableDef {
   Where at;
   std::string name, group;
   std::string standard;
+  // Provenance, one line each: the unit of the looked-up value, the formula, the rounding rule and
+  // the confidence mark (H, M or L, then the reason when not H).
+  std::string unit, formula, rounding, confidence;
   std::optional<bool> matrix;
   std::vector<ColumnDef> columns;
   std::string thicknessName;
@@ -255,10 +283,15 @@ Expression ParseExpr(const Where& at, const std::string& text) {
 Decimals ParseDecimals(const Where& at, const std::string& w) {
   auto digit = [&](const std::string& s) {
     if (s.size() != 1 || s[0] < '0' || s[0] > '6')
-      Fail(at, "decimal places \"" + w + "\" must be N or N:M with digits 0 to 6");
+      Fail(at, "decimal places \"" + w + "\" must be N or N:M with digits 0 to 6, or Ns (N from 1 to 6)");
     return s[0] - '0';
   };
   Decimals d;
+  if (w.size() == 2 && w[1] == 's') {
+    d.significant = digit(w.substr(0, 1));
+    if (d.significant == 0) digit("x");
+    return d;
+  }
   auto parts = SplitOn(w, ":");
   if (parts.size() > 2) digit("x");
   d.normal = digit(parts[0]);
@@ -306,9 +339,20 @@ class Reader {
     if (d == "table") return Table(l);
     TableDef& t = Current(l);
     if (d == "standard") {
-      Need(l, 2, "standard <name of the standard>");
-      if (!t.standard.empty()) Fail(l.at, "second 'standard' line in table " + t.name);
-      t.standard = l.Rest(1);
+      Provenance(t, l, t.standard, "standard <standard and edition>");
+    } else if (d == "unit") {
+      Provenance(t, l, t.unit, "unit <unit of the looked-up value>");
+    } else if (d == "formula") {
+      Provenance(t, l, t.formula, "formula <formula in words and symbols>");
+    } else if (d == "rounding") {
+      Provenance(t, l, t.rounding, "rounding <rounding rule>");
+    } else if (d == "confidence") {
+      Provenance(t, l, t.confidence, "confidence H|M|L[:] [<reason>]");
+      std::string mark = l.words[1];
+      if (mark.size() == 2 && mark[1] == ':') mark.pop_back();  // "L: reason"
+      if (mark != "H" && mark != "M" && mark != "L")
+        Fail(l.at, "confidence starts with H, M or L, not \"" + l.words[1] + "\"");
+      if (mark != "H" && l.words.size() < 3) Fail(l.at, "confidence " + mark + " needs a reason after the mark");
     } else if (d == "layout") {
       if (l.words.size() != 2 || (l.words[1] != "matrix" && l.words[1] != "rows"))
         Fail(l.at, "usage: layout matrix|rows");
@@ -363,6 +407,15 @@ class Reader {
     }
   }
 
+  // A provenance line: its text is stored in the provenance table, once per table.
+  static void Provenance(const TableDef& t, const Line& l, std::string& field, const char* usage) {
+    Need(l, 2, usage);
+    if (!field.empty()) Fail(l.at, "second '" + l.words[0] + "' line in table " + t.name);
+    field = l.Rest(1);
+    field.erase(field.find_last_not_of(" \t") + 1);
+    CheckValue(l.at, l.words[0], field);
+  }
+
   void Group(const Line& l) {
     Need(l, 2, "group <name>");
     std::string name = l.Rest(1);
@@ -384,6 +437,7 @@ class Reader {
     const std::string& name = l.words[1];
     CheckName(l.at, "table name", name);
     if (name == kMetadataTable) Fail(l.at, "table name \"" + name + "\" is the metadata table's");
+    if (name == kProvenanceTable) Fail(l.at, "table name \"" + name + "\" is the provenance table's");
     for (const auto& t : tables)
       if (t.name == name)
         Fail(l.at, "duplicate table name \"" + name + "\" (first defined at " + t.at.file + ":" +
@@ -608,6 +662,14 @@ Variables BindRow(const TableDef& t, const RowDef& r, const ColumnDef* thickness
   return vars;
 }
 
+std::string FormatAt(const Where& at, const Decimals& d, const Rational& v, const std::string& what) {
+  try {
+    return d.Format(v);
+  } catch (const ArithmeticError& ex) {
+    Fail(at, what + ": " + ex.what());
+  }
+}
+
 Rational EvalAt(const Where& at, const Expression& e, const Variables& vars, const std::string& what) {
   try {
     return e.Evaluate(vars);
@@ -653,7 +715,9 @@ catalogue::Table Evaluate(const TableDef& t) {
       switch (c.kind) {
         case ColumnDef::input: row[k + 1] = r.inputs[input++]; break;
         case ColumnDef::show: row[k + 1] = Plain(r.at, EvalAt(r.at, c.expr, vars, c.heading), c.heading); break;
-        case ColumnDef::calc: row[k + 1] = c.decimals.Format(EvalAt(r.at, c.expr, vars, c.heading)); break;
+        case ColumnDef::calc:
+          row[k + 1] = FormatAt(r.at, c.decimals, EvalAt(r.at, c.expr, vars, c.heading), c.heading);
+          break;
         case ColumnDef::thickness: break;
       }
     }
@@ -667,7 +731,7 @@ catalogue::Table Evaluate(const TableDef& t) {
       if (v.IsNegative() || v.IsZero())
         Fail(r.at, "cell " + r.inputs[0] + " / " + t.columns[k].heading + " is not positive (" +
                        v.ToFixed(4) + ")");
-      row[k + 1] = t.cellDecimals.Format(v);
+      row[k + 1] = FormatAt(r.at, t.cellDecimals, v, "cell " + r.inputs[0] + " / " + t.columns[k].heading);
     }
     for (size_t k = 1; k <= n; ++k)
       if (row[k]) CheckValue(r.at, "value", *row[k]);
@@ -697,6 +761,28 @@ catalogue::Table Evaluate(const TableDef& t) {
     if (!cell) Fail(p.at, "cell " + p.key + " / " + p.heading + " is empty; a printed value only replaces a computed one");
     if (*cell == p.value) Fail(p.at, "printed value equals the computed one (" + p.value + "); drop the line");
     cell = p.value;
+  }
+  return out;
+}
+
+// One row per category, in the order of the tree. Checked after the tables themselves, so that a
+// table's own errors are reported first.
+catalogue::Table ProvenanceTable(const std::deque<TableDef>& defs) {
+  catalogue::Table out;
+  out.name = kProvenanceTable;
+  out.columns.push_back(Column{"ID", ColumnType::long_integer, 0});
+  for (const char* name : {"category", "standard", "unit", "formula", "rounding", "confidence"})
+    out.columns.push_back(Column{name, ColumnType::text, 255});
+  for (const auto& t : defs) {
+    const std::pair<const std::string*, const char*> fields[] = {
+        {&t.unit, "unit"}, {&t.formula, "formula"}, {&t.rounding, "rounding"}, {&t.confidence, "confidence"}};
+    for (const auto& [value, line] : fields)
+      if (value->empty())
+        Fail(t.at, "table " + t.name + " has no '" + line +
+                       "' line (every category states the standard, unit, formula, rounding and confidence "
+                       "of its values)");
+    out.rows.push_back({std::to_string(out.rows.size() + 1), t.name, t.standard, t.unit, t.formula, t.rounding,
+                        t.confidence});
   }
   return out;
 }
@@ -733,6 +819,7 @@ bool LoadCatalogue(const std::string& sourceDir, std::vector<Table>& tables, std
       CheckDefinition(t);
       result.push_back(Evaluate(t));
     }
+    result.push_back(ProvenanceTable(reader.tables));
     tables = std::move(result);
     return true;
   } catch (const SourceError& e) {

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue_test_util.h"
+#include "kvtest_support.h"
 
 namespace {
 
@@ -37,7 +41,7 @@ TEST(CatalogueLayout, EveryTableHasIdAndNumberedTextFields) {
         }
       }
     }
-    if (t.name == "元信息") continue;
+    if (t.name == "元信息" || t.name == "出处") continue;
     for (size_t k = 1; k < t.columns.size(); ++k) {
       EXPECT_EQ(t.columns[k].name, std::to_string(k));
       EXPECT_EQ(t.columns[k].type, ColumnType::text);
@@ -72,7 +76,76 @@ TEST(CatalogueLayout, MetadataGroupsEveryCategoryOnce) {
     EXPECT_NE(Find(name), nullptr) << name << " has no table";
   }
   EXPECT_GE(groups, 5u);
-  EXPECT_EQ(listed.size() + 1, Shipped().size()) << "every table is in the tree";
+  EXPECT_FALSE(listed.count("出处")) << "the provenance table stays out of the tree";
+  EXPECT_EQ(listed.size() + 2, Shipped().size()) << "every category table is in the tree";
+}
+
+// The tree in the order of its groups; the categories added later sit at the end of a fitting group
+// (or in a group of their own) so that every earlier category keeps its place.
+TEST(CatalogueLayout, TreeKeepsItsGroupsAndPlacesTheNewCategories) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> kTree = {
+      {"扁钢", {"热轧扁钢", "冷拉扁钢"}},
+      {"角钢", {"热轧等边角钢", "热轧等边角钢（面积）", "热轧不等边角钢", "低合金等边角钢",
+                "不锈钢0Cr17系列等边角钢", "不锈钢1Cr17系列等边角钢", "不锈钢1Cr18系列等边角钢"}},
+      {"型钢", {"热轧工字钢", "热轧槽钢", "热轧H型钢"}},
+      {"钢棒", {"热轧圆钢", "热轧方钢", "热轧六角钢", "热轧八角钢", "热轧带肋钢筋"}},
+      {"钢轨", {"轻轨", "重轨"}},
+      {"无缝钢管", {"热轧无缝钢管", "冷拔无缝钢管"}},
+      {"焊接钢管", {"直缝电焊钢管", "螺旋埋弧焊接钢管", "普通焊接钢管", "加厚焊接钢管", "镀锌钢管"}},
+      {"异型钢管", {"冷拔方形无缝钢管", "热轧方形钢管", "热轧矩形钢管", "椭圆形无缝钢管", "平椭圆形无缝钢管",
+                    "正六角形无缝钢管", "不等边六角形无缝钢管"}},
+      {"钢丝及钢板网", {"预应力砼用轧痕钢丝", "钢板网", "低碳钢丝"}},
+      {"钢板", {"热轧钢板", "冷轧钢板"}},
+  };
+  std::vector<std::pair<std::string, std::vector<std::string>>> tree;
+  const catalogue::Table* meta = Find("元信息");
+  ASSERT_NE(meta, nullptr);
+  for (size_t r = 0; r < meta->rows.size(); ++r) {
+    if (Chars(Field(*meta, r, 1)) == 1) tree.push_back({Field(*meta, r, 2), {}});
+    else if (!tree.empty()) tree.back().second.push_back(Field(*meta, r, 2));
+  }
+  EXPECT_EQ(tree, kTree);
+}
+
+TEST(CatalogueLayout, ProvenanceTableDescribesEveryCategory) {
+  const catalogue::Table* p = Find("出处");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(&Shipped().back(), p);
+  const std::vector<std::string> kFields = {"ID", "category", "standard", "unit", "formula", "rounding", "confidence"};
+  ASSERT_EQ(p->columns.size(), kFields.size());
+  for (size_t k = 0; k < kFields.size(); ++k) {
+    EXPECT_EQ(p->columns[k].name, kFields[k]);
+    EXPECT_EQ(p->columns[k].type, k == 0 ? ColumnType::long_integer : ColumnType::text);
+  }
+  // One row per category, in the order of the tree.
+  std::vector<std::string> categories;
+  const catalogue::Table* meta = Find("元信息");
+  for (size_t r = 0; r < meta->rows.size(); ++r)
+    if (Chars(Field(*meta, r, 1)) > 1) categories.push_back(Field(*meta, r, 2));
+  ASSERT_EQ(p->rows.size(), categories.size());
+  for (size_t r = 0; r < p->rows.size(); ++r) {
+    SCOPED_TRACE(categories[r]);
+    EXPECT_EQ(Field(*p, r, 0), std::to_string(r + 1));
+    EXPECT_EQ(Field(*p, r, 1), categories[r]);
+    for (size_t k = 2; k < kFields.size(); ++k) EXPECT_FALSE(Field(*p, r, k).empty()) << kFields[k];
+    const std::string confidence = Field(*p, r, 6);
+    EXPECT_TRUE(confidence == "H" || confidence.rfind("M: ", 0) == 0 || confidence.rfind("L: ", 0) == 0)
+        << confidence;
+  }
+  // A few rows as the sources give them.
+  EXPECT_EQ(Field(*p, 0, 3), "kg/m");
+  for (size_t r = 0; r < p->rows.size(); ++r) {
+    if (Field(*p, r, 1) == "热轧钢板") {
+      EXPECT_EQ(Field(*p, r, 3), "kg/m²");
+      EXPECT_EQ(Field(*p, r, 4), "W = 7.85·t (t thickness in mm)");
+    }
+    if (Field(*p, r, 1) == "热轧带肋钢筋") {
+      EXPECT_EQ(Field(*p, r, 6), "H");
+    }
+    if (Field(*p, r, 1) == "低碳钢丝") {
+      EXPECT_EQ(Field(*p, r, 6).substr(0, 2), "L:");
+    }
+  }
 }
 
 TEST(CatalogueLayout, MatrixCategoriesHaveKeyHeadingDimensionsAndThicknesses) {
@@ -141,18 +214,38 @@ TEST(CatalogueLayout, RowCategoriesPutTheWeightSecond) {
     EXPECT_EQ(Field(*t, 0, 2), "重量(Kg/m)");
     EXPECT_EQ(Field(*t, 0, 1).find('\\'), std::string::npos);
   }
-  // At least six further categories, shown by the generic row panel (key, then values).
+  // Further categories, shown by the generic row panel: key, then the weight in the panel's first
+  // read-only row, then the rest.
   size_t others = 0;
-  for (const char* name : {"热轧圆钢", "热轧方钢", "热轧六角钢", "热轧八角钢", "热轧工字钢", "热轧槽钢",
-                           "轻轨", "重轨"}) {
+  for (const char* name : {"热轧圆钢", "热轧方钢", "热轧六角钢", "热轧八角钢", "热轧带肋钢筋", "热轧工字钢", "热轧槽钢",
+                           "热轧H型钢", "轻轨", "重轨", "低碳钢丝", "热轧钢板", "冷轧钢板"}) {
     SCOPED_TRACE(name);
     const catalogue::Table* t = Find(name);
     ASSERT_NE(t, nullptr);
     EXPECT_GE(t->rows.size(), 5u);
     EXPECT_NE(Field(*t, 0, 2).find("重量"), std::string::npos);
+    EXPECT_EQ(Field(*t, 0, 1).find('\\'), std::string::npos);
     ++others;
   }
   EXPECT_GE(others, 6u);
+}
+
+// catalogue/README.md has one line per category, "| name | group | standard | unit | confidence |",
+// agreeing with the sources.
+TEST(CatalogueLayout, ReadmeListsEveryCategoryOnce) {
+  const std::string readme = kvtest::ReadFile(KV_SOURCE_DIR "/catalogue/README.md");
+  const catalogue::Table* p = Find("出处");
+  ASSERT_NE(p, nullptr);
+  for (size_t r = 1; r <= p->rows.size(); ++r) {
+    const std::string name = Field(*p, r - 1, 1);
+    SCOPED_TRACE(name);
+    const std::string start = "\n| " + name + " |";
+    const size_t at = readme.find(start);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(readme.find(start, at + 1), std::string::npos) << "listed twice";
+    const std::string line = readme.substr(at + 1, readme.find('\n', at + 1) - at - 1);
+    for (size_t k : {2u, 3u, 6u}) EXPECT_NE(line.find("| " + Field(*p, r - 1, k) + " |"), std::string::npos) << line;
+  }
 }
 
 }  // namespace

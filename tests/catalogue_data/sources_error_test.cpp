@@ -48,14 +48,65 @@ const char* const kHeader =
     "standard GB/T 0000\n"      // 3
     "layout rows\n";            // 4
 
+// The provenance lines every table needs, inserted after each 'standard' line of text.
+std::string WithProvenance(std::string text) {
+  const std::string kLines = "unit kg/m\nformula W = 0.0061654·d²\nrounding 3 decimals  \nconfidence H\n";
+  for (size_t p = text.find("standard "); p != std::string::npos; p = text.find("standard ", p + 1))
+    text.insert(text.find('\n', p) + 1, kLines);
+  return text;
+}
+
 TEST_F(CatalogueSources, ValidSourceLoads) {
-  Write("a.txt", std::string(kHeader) +
-                     "column 直径(mm) input d\n"
-                     "column 重量(kg/m) calc 3 0.0061654*d*d\n"
-                     "row 10\n");
+  Write("a.txt", WithProvenance(std::string(kHeader) +
+                                "column 直径(mm) input d\n"
+                                "column 重量(kg/m) calc 3 0.0061654*d*d\n"
+                                "row 10\n"));
   ASSERT_EQ(Load(), "");
-  ASSERT_EQ(tables_.size(), 2u);
+  ASSERT_EQ(tables_.size(), 3u);
   EXPECT_EQ(tables_[1].rows.at(1).at(2), std::optional<std::string>("0.617"));
+}
+
+TEST_F(CatalogueSources, ProvenanceTableHasOneRowPerCategoryOutsideTheTree) {
+  Write("a.txt",
+        "group 测试组\n"
+        "table 甲\nstandard GB/T 1-2000 标题\nunit kg/m\nformula W = 0.0061654·d²\nrounding 3 decimals  \n"
+        "confidence L: recalled, not checked\nlayout rows\ncolumn 直径(mm) input\n" +
+            WithProvenance("table 乙\nstandard X\nlayout rows\ncolumn 直径(mm) input\n"));
+  ASSERT_EQ(Load(), "");
+  ASSERT_EQ(tables_.size(), 4u);
+  const catalogue::Table& meta = tables_.front();
+  EXPECT_EQ(meta.rows.size(), 3u) << "the group and its two categories only";
+  const catalogue::Table& p = tables_.back();
+  EXPECT_EQ(p.name, "出处");
+  std::vector<std::string> names;
+  for (const auto& c : p.columns) names.push_back(c.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"ID", "category", "standard", "unit", "formula", "rounding", "confidence"}));
+  EXPECT_EQ(p.columns[0].type, catalogue::ColumnType::long_integer);
+  using Row = std::vector<std::optional<std::string>>;
+  ASSERT_EQ(p.rows.size(), 2u);
+  // Texts are stored as written, trailing blanks dropped.
+  EXPECT_EQ(p.rows[0], (Row{"1", "甲", "GB/T 1-2000 标题", "kg/m", "W = 0.0061654·d²", "3 decimals",
+                            "L: recalled, not checked"}));
+  EXPECT_EQ(p.rows[1], (Row{"2", "乙", "X", "kg/m", "W = 0.0061654·d²", "3 decimals", "H"}));
+}
+
+TEST_F(CatalogueSources, SignificantFiguresRoundTiesToEven) {
+  const struct {
+    const char* value;
+    const char* shown;
+  } kCases[] = {
+      {"16.947", "16.9"},        {"104.758", "105"},  {"92.983", "93.0"},   {"0.00015783", "0.000158"},
+      {"0.0199763", "0.0200"},   {"0.1235", "0.124"}, {"0.1225", "0.122"},  {"9.996", "10.0"},
+      {"99.95", "100"},          {"1234.5", "1234"},  {"-16.947", "-16.9"}, {"0", "0.00"},
+  };
+  std::string text = WithProvenance(std::string(kHeader) + "column 值 input x\ncolumn 三位 calc 3s x\n");
+  for (const auto& c : kCases) text += std::string("row ") + c.value + "\n";
+  Write("a.txt", text);
+  ASSERT_EQ(Load(), "");
+  const auto& rows = tables_.at(1).rows;
+  ASSERT_EQ(rows.size(), std::size(kCases) + 1);
+  for (size_t i = 0; i < std::size(kCases); ++i)
+    EXPECT_EQ(rows[i + 1][2], std::optional<std::string>(kCases[i].shown)) << kCases[i].value;
 }
 
 TEST_F(CatalogueSources, ErrorsNameFileAndLine) {
@@ -90,6 +141,15 @@ TEST_F(CatalogueSources, ErrorsNameFileAndLine) {
       {std::string(kHeader) + "column 直径(mm) input d\ncolumn 重量(kg/m) calc 3 0.0061654*d*\n", 6,
        "bad expression"},
       {std::string(kHeader) + "column 重量(kg/m) calc 9 1\n", 5, "decimal places"},
+      {std::string(kHeader) + "column 重量(kg/m) calc 0s 1\n", 5, "decimal places"},
+      {std::string(kHeader) + "column 重量(kg/m) calc 3t 1\n", 5, "decimal places"},
+      // Provenance lines.
+      {std::string(kHeader) + "confidence X\n", 5, "confidence starts with H, M or L, not \"X\""},
+      {std::string(kHeader) + "confidence M\n", 5, "needs a reason"},
+      {std::string(kHeader) + "unit kg/m\nunit kg\n", 6, "second 'unit' line"},
+      {std::string(kHeader) + "formula\n", 5, "usage: formula"},
+      {kRowTable + "unit kg/m\nformula W\nrounding 3 decimals\nrow 10\n", 2, "has no 'confidence' line"},
+      {"group 测试组\ntable 出处\n", 2, "provenance table"},
       {std::string(kHeader) + "column 直径(mm) input d\ncolumn 倒数 calc 3 1/(d-d)\nrow 10\n", 7,
        "division by zero"},
       {"group 测试组\ntable 测试圆钢\nlayout rows\ncolumn 直径(mm) input d\nrow 10\n", 2, "names no standard"},
@@ -153,9 +213,9 @@ TEST_F(CatalogueSources, RowsFromCopiesRowsAndChecksThicknesses) {
       "cell 2 b*t\nrow 10 : 3..5\nrow 20 : 4\n"
       "table 冷拉扁钢\nstandard X\nlayout matrix\ncolumn 宽度(mm)\\厚度(mm) input b\nthickness t 3 4\n"
       "cell 2 b*t*2\n";
-  Write("a.txt", kFirst + "rows-from 热轧扁钢 20..20\n");
+  Write("a.txt", WithProvenance(kFirst + "rows-from 热轧扁钢 20..20\n"));
   ASSERT_EQ(Load(), "");
-  ASSERT_EQ(tables_.size(), 3u);
+  ASSERT_EQ(tables_.size(), 4u);
   ASSERT_EQ(tables_[2].rows.size(), 2u);
   EXPECT_EQ(tables_[2].rows[1][1], std::optional<std::string>("20"));
   EXPECT_EQ(tables_[2].rows[1][3], std::optional<std::string>("160.00"));
