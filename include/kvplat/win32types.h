@@ -32,6 +32,7 @@ typedef DWORD* LPDWORD;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
+typedef intptr_t INT_PTR;
 
 typedef void* HANDLE;
 typedef struct KvHwnd__* HWND;
@@ -49,6 +50,12 @@ typedef struct KvHicon__* HICON;
 #endif
 #ifndef MAX_PATH
 #define MAX_PATH 260
+#endif
+
+// Dialog results.
+#ifndef IDOK
+#define IDOK 1
+#define IDCANCEL 2
 #endif
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
