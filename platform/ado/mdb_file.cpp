@@ -283,7 +283,7 @@ class TableReader {
 
   bool Columns(std::vector<ColumnInfo>& out) {
     if (!mdb_read_columns(table_) || !table_->columns) {
-      error_ = WithLibmdbMessage("the columns of the table can not be read");
+      error_ = "the columns of the table can not be read";
       return false;
     }
     const unsigned n = table_->columns->len;

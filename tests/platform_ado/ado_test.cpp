@@ -5,16 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "kvtest_support.h"
+
 using namespace kvplat::ado;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -83,18 +86,6 @@ std::vector<std::vector<_variant_t>> ReadAll(const _RecordsetPtr& rs) {
   }
   return rows;
 }
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/kv_ado_XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 // ---- real files ----------------------------------------------------------------------------------
 
@@ -392,8 +383,8 @@ TEST(AdoRecordset, EmptyTableStandsOnEof) {
 // ---- files written here ----------------------------------------------------------------------------
 
 TEST(AdoGenerated, ChineseNamesNullAndEmptyText) {
-  TempDir dir;
-  const std::string path = (dir.path / "中文.mdb").string();
+  kvtest::TempDir dir;
+  const std::string path = dir / "中文.mdb";
   catalogue::Table t;
   t.name = "元信息";
   t.columns = {{"编号", catalogue::ColumnType::long_integer, 0}, {"名称", catalogue::ColumnType::text, 50},
@@ -406,7 +397,7 @@ TEST(AdoGenerated, ChineseNamesNullAndEmptyText) {
   _ConnectionPtr c;
   c.CreateInstance();
   // Wide text carries the Chinese path and names; the password holds a '%'.
-  c->Open(L"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.path.wstring() + L"/中文.mdb" +
+  c->Open(L"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + std::wstring(dir.path().begin(), dir.path().end()) + L"/中文.mdb" +
           L";User ID=Admin;Jet OLEDB:Database Password=7C2841~B9350f!628d%4;");
   EXPECT_EQ(std::vector<std::wstring>{L"元信息"}, c->GetTableNames());
   _RecordsetPtr rs;
@@ -431,19 +422,114 @@ TEST(AdoGenerated, ChineseNamesNullAndEmptyText) {
   EXPECT_EQ(DB_SEC_E_AUTH_FAILED, TryOpen(Cs(kJet, path, "7C2841~B9350f!628d%")));
 }
 
-}  // namespace
+// Long values in each stored form: kept in the record, on one long-value page, and in chains of
+// pages; the longest memo is far beyond 16 KB of UTF-8.
+TEST(AdoGenerated, MemoAndOleValuesReadWhole) {
+  struct Value {
+    std::string memo;  // UTF-8
+    std::wstring wide;
+    std::string blob;
+  };
+  const auto repeat = [](const std::string& s, size_t n) {
+    std::string out;
+    for (size_t k = 0; k < n; ++k) out += s;
+    return out;
+  };
+  std::string bytes;
+  for (int k = 0; k < 30000; ++k) bytes.push_back(static_cast<char>(k * 7 % 256));
+  const std::vector<Value> values = {
+      {"", L"", ""},
+      {"注 short", L"注 short", std::string("\0\1\xFF", 3)},
+      {repeat("钢", 1500), std::wstring(1500, L'钢'), bytes.substr(0, 3000)},          // one page
+      {repeat("钢", 9000), std::wstring(9000, L'钢'), bytes.substr(0, 10000)},         // 27 000 UTF-8 bytes
+      {std::string(100000, 'x'), std::wstring(100000, L'x'), bytes},                   // 25 pages
+      {"一" + repeat("ab", 5000), L"一" + [] { std::wstring w; for (int k = 0; k < 5000; ++k) w += L"ab"; return w; }(),
+       bytes.substr(5)},
+  };
+  catalogue::Table t{"longs", {{"id", catalogue::ColumnType::long_integer}, {"note", catalogue::ColumnType::memo},
+                            {"blob", catalogue::ColumnType::long_binary}}, {}};
+  t.rows.push_back({"0", std::nullopt, std::nullopt});
+  for (size_t k = 0; k < values.size(); ++k) t.rows.push_back({std::to_string(k + 1), values[k].memo, values[k].blob});
+  kvtest::TempDir dir;
+  const std::string path = dir / "long.mdb";
+  std::string error;
+  ASSERT_TRUE(catalogue::WriteJet4Database(path, {t}, "", error)) << error;
+
+  _RecordsetPtr rs = Query(Open(Cs(kJet, path)), "SELECT * FROM longs");
+  FieldsPtr f = rs->GetFields();
+  EXPECT_EQ(adLongVarWChar, f->GetItem(1L)->GetType());
+  EXPECT_EQ(adLongVarBinary, f->GetItem(2L)->GetType());
+  const auto rows = ReadAll(rs);
+  ASSERT_EQ(values.size() + 1, rows.size());
+  EXPECT_EQ(VT_NULL, rows[0][1].vt);
+  EXPECT_EQ(VT_NULL, rows[0][2].vt);
+  for (size_t k = 0; k < values.size(); ++k) {
+    SCOPED_TRACE(k + 1);
+    const auto& row = rows[k + 1];
+    EXPECT_TRUE(Text(row[1]) == values[k].wide) << Text(row[1]).size() << " characters read";
+    ASSERT_EQ(VT_ARRAY | VT_UI1, row[2].vt);
+    const SAFEARRAY* a = row[2].parray;
+    EXPECT_EQ(values[k].blob, std::string(static_cast<const char*>(a->pvData), a->rgsabound[0].cElements));
+  }
+}
+
+// Every field type the writer has, with ADO's types, precisions and scales: the type's own for
+// numbers (not the sort order that Access stores in those bytes), the stored ones for numeric.
+TEST(AdoGenerated, FieldTypesPrecisionScaleAndValues) {
+  using CT = catalogue::ColumnType;
+  catalogue::Table t{"types", {{"byte", CT::byte}, {"int", CT::integer}, {"long", CT::long_integer},
+                               {"single", CT::single}, {"double", CT::double_float}, {"money", CT::currency},
+                               {"date", CT::date_time}, {"bool", CT::boolean}, {"guid", CT::guid},
+                               {"dec", CT::decimal, 0, 12, 3}, {"text", CT::text, 20}, {"memo", CT::memo}}, {}};
+  t.rows.push_back({"200", "-1234", "-2147483648", "1.5", "444.555", "-12.3456", "1974-09-21 12:00:00", "1",
+                    "{01234567-89ab-cdef-0123-456789ABCDEF}", "-12345.678", "钢", "m"});
+  t.rows.push_back(std::vector<std::optional<std::string>>(12));
+  kvtest::TempDir dir;
+  const std::string path = dir / "types.mdb";
+  std::string error;
+  ASSERT_TRUE(catalogue::WriteJet4Database(path, {t}, "", error)) << error;
+  _RecordsetPtr rs = Query(Open(Cs(kJet, path)), "SELECT * FROM types");
+  const struct {
+    DataTypeEnum type;
+    int precision, scale;
+  } expected[] = {{adUnsignedTinyInt, 3, 0}, {adSmallInt, 5, 0}, {adInteger, 10, 0}, {adSingle, 7, 0},
+                  {adDouble, 15, 0},         {adCurrency, 19, 4}, {adDate, 0, 0},    {adBoolean, 0, 0},
+                  {adGUID, 0, 0},            {adNumeric, 12, 3},  {adVarWChar, 0, 0}, {adLongVarWChar, 0, 0}};
+  FieldsPtr f = rs->GetFields();
+  ASSERT_EQ(12, f->GetCount());
+  for (long k = 0; k < 12; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(expected[k].type, f->GetItem(k)->GetType());
+    EXPECT_EQ(expected[k].precision, f->GetItem(k)->GetPrecision());
+    EXPECT_EQ(expected[k].scale, f->GetItem(k)->GetNumericScale());
+  }
+  const auto rows = ReadAll(rs);
+  ASSERT_EQ(2u, rows.size());
+  const auto& v = rows[0];
+  EXPECT_EQ(200, v[0].bVal);
+  EXPECT_EQ(-1234, v[1].iVal);
+  EXPECT_EQ(INT32_MIN, v[2].lVal);
+  EXPECT_EQ(1.5f, v[3].fltVal);
+  EXPECT_EQ(444.555, v[4].dblVal);
+  EXPECT_EQ(-123456, v[5].cyVal.int64);
+  EXPECT_EQ(27293.5, v[6].date);
+  EXPECT_EQ(VARIANT_TRUE, v[7].boolVal);
+  EXPECT_EQ(L"{01234567-89AB-CDEF-0123-456789ABCDEF}", Text(v[8]));
+  ASSERT_EQ(VT_DECIMAL, v[9].vt);
+  EXPECT_EQ(3, v[9].decVal.scale);
+  EXPECT_EQ(DECIMAL_NEG, v[9].decVal.sign);
+  EXPECT_EQ(12345678u, v[9].decVal.Lo64);
+  EXPECT_EQ(L"钢", Text(v[10]));
+  EXPECT_EQ(L"m", Text(v[11]));
+  // Nulls, except the boolean, which the format can only store as false.
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(k == 7 ? VT_BOOL : VT_NULL, rows[1][k].vt) << k;
+  EXPECT_EQ(VARIANT_FALSE, rows[1][7].boolVal);
+}
 
 // ---- damaged files -----------------------------------------------------------------------------------
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using kvtest::ReadBytes;
+using kvtest::WriteBytes;
 
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int k = 0; k < 4; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * k));
@@ -472,8 +558,8 @@ void ReadEverything(const std::string& path) {
 }
 
 TEST(AdoDamaged, BrokenFilesFailOrReadWhatIsThereWithoutCrashing) {
-  TempDir dir;
-  const std::string good = (dir.path / "good.mdb").string();
+  kvtest::TempDir dir;
+  const std::string good = dir / "good.mdb";
   catalogue::Table t{"t", {{"id", catalogue::ColumnType::long_integer, 0}, {"name", catalogue::ColumnType::text, 50}},
                      {{"1", "one"}, {"2", "two"}}};
   std::string error;
@@ -503,7 +589,7 @@ TEST(AdoDamaged, BrokenFilesFailOrReadWhatIsThereWithoutCrashing) {
     SCOPED_TRACE(c.what);
     std::vector<uint8_t> bytes = image;
     c.damage(bytes);
-    const std::string path = (dir.path / "bad.mdb").string();
+    const std::string path = dir / "bad.mdb";
     WriteBytes(path, bytes);
     ReadEverything(path);
   }
@@ -517,13 +603,184 @@ TEST(AdoDamaged, FilesThatCrashedLibmdbAreRefusedOrRead) {
   }
   // One byte of an object's property blob set to zero: libmdb's catalogue reader then loops,
   // allocating, until memory runs out. The layer never decodes property blobs.
-  TempDir dir;
+  kvtest::TempDir dir;
   std::vector<uint8_t> bytes = ReadBytes(kFixtures + "ace12-types.accdb");
   ASSERT_GT(bytes.size(), 360207u);
   bytes[360207] = 0;
-  const std::string path = (dir.path / "props.accdb").string();
+  const std::string path = dir / "props.accdb";
   WriteBytes(path, bytes);
   _ConnectionPtr c = Open(Cs(kAce, path));
   ASSERT_TRUE(c);
   EXPECT_EQ(2u, ReadAll(Query(c, "SELECT * FROM Table1")).size());
 }
+
+uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
+  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+// Offset of the 12-byte header of a long value: its first word (length and kind) is `word`, its
+// last is zero. The test files are small enough for that to be unique.
+size_t FindLongValue(const std::vector<uint8_t>& b, uint32_t word) {
+  size_t found = 0;
+  int count = 0;
+  for (size_t k = 0; k + 12 <= b.size(); ++k) {
+    if (Get32(b, k) == word && Get32(b, k + 8) == 0) {
+      found = k;
+      ++count;
+    }
+  }
+  EXPECT_EQ(1, count) << std::hex << word;
+  return found;
+}
+
+// Offset in the file of the row a pointer (page << 8 | index) names.
+size_t RowAt(const std::vector<uint8_t>& b, uint32_t pointer) {
+  const size_t page = pointer >> 8;
+  const size_t entry = page * 4096 + 14 + 2 * (pointer & 0xFF);
+  return page * 4096 + ((b[entry] | b[entry + 1] << 8) & 0x1FFF);
+}
+
+// One byte patched at a time, each long-value reference that can go wrong does: the connection
+// opens (the catalogue needs no long values), the query fails with E_FAIL and says why, and it
+// fails at once instead of looping or reading outside the file.
+TEST(AdoDamaged, BrokenLongValuesFailTheQuery) {
+  catalogue::Table t{"t", {{"id", catalogue::ColumnType::long_integer}, {"note", catalogue::ColumnType::memo}}, {}};
+  t.rows = {{"1", std::string(10000, 'x')}, {"2", std::string(998, 'y')}, {"3", "inline"}};
+  std::string error;
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(catalogue::BuildJet4Database({t}, "", image, error)) << error;
+  // Stored forms: FF FE and one byte per character.
+  const size_t chain = FindLongValue(image, 10002);
+  const size_t single = FindLongValue(image, 0x40000000u | 1000);
+  const size_t inlined = FindLongValue(image, 0x80000000u | 8);
+  const uint32_t first = Get32(image, chain + 4);
+  const uint32_t second = Get32(image, RowAt(image, first));
+  ASSERT_NE(0u, second);
+  const auto pages = static_cast<uint32_t>(image.size() / 4096);
+  const uint32_t tdef = static_cast<uint32_t>(FindPage(image, 0x02, 2));
+
+  const struct {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* says;
+  } cases[] = {
+      {"chain points back to its own row", [&](auto& b) { Put32(b, RowAt(b, first), first); }, "comes back"},
+      {"chain's second page leads back to the first", [&](auto& b) { Put32(b, RowAt(b, second), first); },
+       "comes back"},
+      {"chain runs past the end of the file", [&](auto& b) { Put32(b, RowAt(b, first), (pages + 3) << 8); },
+       "outside the file"},
+      {"chain holds more than declared", [&](auto& b) { Put32(b, chain, 10001); }, "more than"},
+      {"chain ends before the declared size", [&](auto& b) { Put32(b, chain, 10003); }, "ends after"},
+      {"declared size beyond the file", [&](auto& b) { Put32(b, chain, 0x3FFFFFFF); }, "more than the file holds"},
+      {"single row shorter than declared", [&](auto& b) { Put32(b, single, 0x40000000u | 1001); }, "row holds"},
+      {"pointer to a row the page lacks", [&](auto& b) { b[single + 4] = 0x7F; }, "does not have"},
+      {"pointer to the header page", [&](auto& b) { Put32(b, single + 4, 0); }, "outside the file"},
+      {"pointer to the table definition", [&](auto& b) { Put32(b, single + 4, tdef << 8); }, "holds no rows"},
+      {"value in the record longer than its field", [&](auto& b) { Put32(b, inlined, 0x80000000u | 200); },
+       "field holds"},
+      {"unknown kind of long value", [&](auto& b) { Put32(b, inlined, 0xC0000008u); }, "unknown kind"},
+  };
+  kvtest::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = image;
+    c.damage(bytes);
+    const std::string path = dir / "bad.mdb";
+    WriteBytes(path, bytes);
+    _ConnectionPtr conn = Open(Cs(kJet, path));
+    ASSERT_TRUE(conn);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(E_FAIL, QueryError(conn, "SELECT * FROM t"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_NE(conn->GetErrorDescription().find(c.says), std::string::npos) << conn->GetErrorDescription();
+  }
+  // The undamaged file reads whole.
+  WriteBytes(dir / "good.mdb", image);
+  const auto rows = ReadAll(Query(Open(Cs(kJet, dir / "good.mdb")), "SELECT * FROM t"));
+  ASSERT_EQ(3u, rows.size());
+  EXPECT_EQ(std::wstring(10000, L'x'), Text(rows[0][1]));
+}
+
+// A numeric value needs the 96 bits and the scale up to 28 of a DECIMAL; one beyond them is
+// damage, not a null.
+TEST(AdoDamaged, DecimalThatDoesNotFitFailsTheQuery) {
+  catalogue::Table t{"t", {{"id", catalogue::ColumnType::long_integer},
+                           {"dec", catalogue::ColumnType::decimal, 0, 28, 2}}, {{"1", "1234567.89"}}};
+  std::string error;
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(catalogue::BuildJet4Database({t}, "", image, error)) << error;
+  // 123456789 = 0x075BCD15: a zero sign byte, three zero words, then the low word.
+  const uint8_t stored[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x15, 0xCD, 0x5B, 0x07};
+  const auto at = std::search(image.begin(), image.end(), std::begin(stored), std::end(stored));
+  ASSERT_NE(image.end(), at);
+  const size_t value = static_cast<size_t>(at - image.begin());
+  const size_t tdef = FindPage(image, 0x02, 2);
+  kvtest::TempDir dir;
+  const std::string path = dir / "dec.mdb";
+  const struct {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  } cases[] = {
+      {"a value of more than 96 bits", [&](auto& b) { b[value + 1] = 1; }},
+      {"a scale of 29", [&](auto& b) { b[tdef * 4096 + 63 + 25 + 12] = 29; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = image;
+    c.damage(bytes);
+    WriteBytes(path, bytes);
+    _ConnectionPtr conn = Open(Cs(kJet, path));
+    ASSERT_TRUE(conn);
+    EXPECT_EQ(E_FAIL, QueryError(conn, "SELECT * FROM t"));
+    EXPECT_NE(conn->GetErrorDescription().find("decimal"), std::string::npos) << conn->GetErrorDescription();
+  }
+  WriteBytes(path, image);
+  const auto rows = ReadAll(Query(Open(Cs(kJet, path)), "SELECT * FROM t"));
+  ASSERT_EQ(1u, rows.size());
+  EXPECT_EQ(1234567.89, static_cast<double>(rows[0][1]));
+}
+
+// libmdb writes warnings to stdout and stderr on damaged files; the layer keeps them off both
+// and hands what libmdb said to its own error.
+TEST(AdoDamaged, LibmdbMessagesStayOffTheConsole) {
+  catalogue::Table t{"t", {{"id", catalogue::ColumnType::long_integer}, {"name", catalogue::ColumnType::text, 50}},
+                     {{"1", "one"}}};
+  std::string error;
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(catalogue::BuildJet4Database({t}, "", image, error)) << error;
+  const size_t tdef = FindPage(image, 0x02, 2);
+  kvtest::TempDir dir;
+  const std::string path = dir / "columns.mdb";
+  std::vector<uint8_t> bytes = image;
+  bytes[tdef * 4096 + 45] = 0xFF;  // 65535 columns: libmdb complains while reading them
+  bytes[tdef * 4096 + 46] = 0xFF;
+  WriteBytes(path, bytes);
+
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const std::string console = dir / "console.txt";
+  const int sink = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(sink, 0);
+  const int savedOut = ::dup(1), savedErr = ::dup(2);
+  ::dup2(sink, 1);
+  ::dup2(sink, 2);
+  ::close(sink);
+  _ConnectionPtr conn;
+  const HRESULT opened = TryOpen(Cs(kJet, path), &conn);
+  const HRESULT queried = opened == S_OK ? QueryError(conn, "SELECT * FROM t") : opened;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  ::dup2(savedOut, 1);
+  ::dup2(savedErr, 2);
+  ::close(savedOut);
+  ::close(savedErr);
+
+  EXPECT_EQ(S_OK, opened);
+  EXPECT_EQ(E_FAIL, queried);
+  EXPECT_EQ("", kvtest::ReadFile(console));
+  if (conn) {
+    EXPECT_NE(conn->GetErrorDescription().find("libmdb: "), std::string::npos) << conn->GetErrorDescription();
+  }
+}
+
+}  // namespace
