@@ -1,0 +1,42 @@
+// One short-lived connection to the display, and the trap that keeps X errors on it from ending
+// the process. The only header of the layer that includes Xlib.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+namespace kvplat::x11 {
+
+// Opens $DISPLAY (nothing when it is unset or cannot be opened) and closes it on destruction.
+// While the connection is open, X errors on it are recorded instead of reaching the default
+// handler, which would end the process; errors on other connections go to the handler that was
+// there before.
+class Connection {
+ public:
+  Connection();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  explicit operator bool() const { return dpy_ != nullptr; }
+  Display* dpy() const { return dpy_; }
+  Window root() const { return DefaultRootWindow(dpy_); }
+  Atom atom(const char* name) const { return XInternAtom(dpy_, name, False); }
+
+  // Waits until the server has handled every request sent so far; true when none of them failed
+  // since the last call.
+  bool Sync();
+
+  // A property of `format` 32 as a list of values (Xlib hands them over as longs); empty when the
+  // window or the property is missing or has another type or format.
+  std::vector<unsigned long> Cardinals(Window w, Atom property, Atom type) const;
+  // A property of format 8 as bytes; false when missing or of another type.
+  bool Bytes(Window w, Atom property, Atom type, std::string& out) const;
+
+ private:
+  Display* dpy_ = nullptr;
+};
+
+}  // namespace kvplat::x11
