@@ -11,6 +11,8 @@ packages=(
   libwxgtk3.2-dev
   mdbtools libmdb3 libmdbsql3 mdbtools-dev
   xvfb xauth fonts-wqy-microhei imagemagick
+  fonts-dejavu-core                             # a real TrueType file for the font tests
+  openbox                                       # window frames in the dialog screenshots
   nodejs npm
   locales libc-l10n                             # Chinese system messages for the message-text test
 )

@@ -128,10 +128,15 @@ int CInputBox::DoModal(const char* prompt, const char* title, const char* initia
   GtkWidget* label = gtk_label_new(prompt ? kg::Utf8FromAnsi(prompt).c_str() : "输入值");
   gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
   gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
-  gtk_label_set_max_width_chars(GTK_LABEL(label), 1);
   gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
   gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
-  Place(fixed, label, 5, 10, 290, 55);
+  kg::AddCss(label, kControlCss);
+  // The prompt wraps inside its 290 x 55 area and is cut below it, as a static text is: a clip
+  // without scroll bars keeps a long prompt from growing the box.
+  GtkWidget* clip = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(clip), GTK_POLICY_NEVER, GTK_POLICY_EXTERNAL);
+  gtk_container_add(GTK_CONTAINER(clip), label);
+  Place(fixed, clip, 5, 10, 290, 55);
   box.entry = Place(fixed, gtk_entry_new(), 5, 75, 384, 20);
   box.ok = Place(fixed, gtk_button_new_with_mnemonic(kg::Mnemonic("确定(&O)").c_str()), 300, 10, 90, 25);
   box.cancel = Place(fixed, gtk_button_new_with_mnemonic(kg::Mnemonic("取消(&C)").c_str()), 300, 40, 90, 25);
