@@ -22,6 +22,7 @@
 #include <ctime>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef char TCHAR;
@@ -165,6 +166,10 @@ class CStringArray {
   CString& operator[](int nIndex) { return ElementAt(nIndex); }
   // Index of the new element.
   int Add(const CString& s);
+  int Add(CString&& s) {
+    m_a.push_back(std::move(s));
+    return GetSize() - 1;
+  }
   int Append(const CStringArray& src);
   void Copy(const CStringArray& src) { m_a = src.m_a; }
   void InsertAt(int nIndex, const CString& s, int nCount = 1);
