@@ -1,5 +1,5 @@
 // Little-endian integers in byte buffers: the byte order of database pages and of the
-// encryption headers stored in them.
+// encryption headers stored in them. Big-endian readers for the tables of font files.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,12 @@ inline void AppendLe16(std::vector<uint8_t>& b, uint16_t v) {
 
 inline void AppendLe32(std::vector<uint8_t>& b, uint32_t v) {
   for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
+
+inline uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+
+inline uint32_t Be32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
 }  // namespace kvplat

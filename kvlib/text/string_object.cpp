@@ -3,6 +3,7 @@
 
 #include <kvlib/string.h>
 #include <kvplat/codepage.h>
+#include <kvplat/process_args.h>
 
 #include "command_line.h"
 #include "dbcs.h"
@@ -11,8 +12,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -35,20 +34,14 @@ int32_t ReadInt(const char* text) {
 // The command line of this process as Windows would show it: the arguments of /proc/self/cmdline
 // converted to the ANSI code page, each one holding a blank (or empty) enclosed in quotes.
 KString ProcessCommandLine() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   KString line;
-  size_t pos = 0;
-  while (pos < raw.size()) {
-    size_t end = raw.find('\0', pos);
-    if (end == std::string::npos) end = raw.size();
-    KString arg = kvplat::FsNameToAnsi(std::string_view(raw).substr(pos, end - pos));
+  for (const std::string& raw : kvplat::ProcessArguments()) {
+    KString arg = kvplat::FsNameToAnsi(raw);
     if (!line.empty()) line.push_back(' ');
     if (arg.empty() || arg.find_first_of(" \t") != KString::npos)
       line += '"' + arg + '"';
     else
       line += arg;
-    pos = end + 1;
   }
   return line;
 }

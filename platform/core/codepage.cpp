@@ -56,6 +56,7 @@ std::string IconvName(unsigned cp) {
     case 20127: return "ASCII";
     case 28591: return "ISO-8859-1";
     case 950: return "BIG5";
+    case 10000: return "MACINTOSH";
     default: return "CP" + std::to_string(cp);
   }
 }
