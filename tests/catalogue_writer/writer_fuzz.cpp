@@ -1,5 +1,5 @@
-// Random tables for the writer: it either refuses them with a message, or builds a database in
-// which mdbtools reads back exactly the tables given.
+// Random tables for the writer (long integer, text and memo fields): it either refuses them with a
+// message, or builds a database in which mdbtools reads back exactly the tables given.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -26,7 +26,11 @@ std::optional<std::string> Value(FuzzedDataProvider& in, ColumnType type) {
     case 1:
       if (type == ColumnType::long_integer) return std::to_string(in.ConsumeIntegral<int32_t>());
       return kTexts[in.ConsumeIntegralInRange<size_t>(0, std::size(kTexts) - 1)];
-    case 2: return std::string(in.ConsumeIntegralInRange(0, 300), static_cast<char>(in.ConsumeIntegralInRange(0x20, 0x7E)));
+    case 2: {
+      // Memo values long enough for a long-value page or a chain of them.
+      const int most = type == ColumnType::memo ? 20000 : 300;
+      return std::string(in.ConsumeIntegralInRange(0, most), static_cast<char>(in.ConsumeIntegralInRange(0x20, 0x7E)));
+    }
     default: return in.ConsumeRandomLengthString(40);
   }
 }
@@ -41,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     t.name = Name(in);
     const int cols = in.ConsumeIntegralInRange(0, 6);
     for (int c = 0; c < cols; ++c) {
-      const bool isLong = in.ConsumeIntegralInRange(0, 3) == 0;
-      t.columns.push_back({Name(in), isLong ? ColumnType::long_integer : ColumnType::text,
-                           in.ConsumeIntegralInRange(0, 260)});
+      const int kind = in.ConsumeIntegralInRange(0, 7);
+      const ColumnType type = kind == 0 ? ColumnType::long_integer : kind == 1 ? ColumnType::memo : ColumnType::text;
+      t.columns.push_back({Name(in), type, in.ConsumeIntegralInRange(0, 260)});
     }
     const int rows = in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 5) : in.ConsumeIntegralInRange(0, 700);
     for (int r = 0; r < rows && in.remaining_bytes() > 0; ++r) {

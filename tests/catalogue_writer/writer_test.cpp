@@ -178,6 +178,10 @@ TEST_F(WriterTest, BadInputIsRefusedNamingThePlace) {
       {"definition larger than a page", {manyFields}, kPassword, {"\"t\"", "definition"}},
       {"table without fields", {Table{"t", {}, {}}}, kPassword, {"\"t\"", "no fields"}},
       {"password too long", {Meta()}, std::string(21, 'p'), {"password", "20"}},
+      {"decimal precision out of range", {Table{"t", {{"n", ColumnType::decimal, 0, 29, 0}}, {}}}, kPassword,
+       {"\"n\"", "precision 29"}},
+      {"decimal scale above its precision", {Table{"t", {{"n", ColumnType::decimal, 0, 5, 6}}, {}}}, kPassword,
+       {"\"n\"", "scale 6"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,6 +189,41 @@ TEST_F(WriterTest, BadInputIsRefusedNamingThePlace) {
     EXPECT_FALSE(catalogue::WriteJet4Database(path_, c.tables, c.password, error));
     for (const auto& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << error << " lacks " << m;
     EXPECT_TRUE(Entries().empty()) << "nothing may be written on bad input";
+  }
+}
+
+// Values of the other field types are checked against their type before anything is written.
+TEST_F(WriterTest, ValuesOfEveryTypeAreChecked) {
+  const struct {
+    Column column;
+    std::vector<std::string> good, bad;
+  } cases[] = {
+      {{"b", ColumnType::byte}, {"0", "255"}, {"256", "-1", "x"}},
+      {{"i", ColumnType::integer}, {"-32768", "32767"}, {"32768", "1.0"}},
+      {{"l", ColumnType::long_integer}, {"-2147483648"}, {"2147483648", ""}},
+      {{"f", ColumnType::boolean}, {"0", "1"}, {"2", "true", ""}},
+      {{"s", ColumnType::single}, {"1.5", "-2e3"}, {"1e39", "nan", "1,5", "+1"}},
+      {{"d", ColumnType::double_float}, {"444.555", "1e308"}, {"1e309", "inf", "abc", ""}},
+      {{"c", ColumnType::currency}, {"-922337203685477.5808", "922337203685477.5807", "1.5", "7"},
+       {"922337203685477.5808", "1.23456", ".", "-", "1e3"}},
+      {{"t", ColumnType::date_time}, {"2024-02-29", "1899-12-30 00:00:00", "0100-01-01 23:59:59"},
+       {"2023-02-29", "2024-13-01", "2024-01-01 24:00:00", "2024-1-1", "0099-12-31", "2024-01-01T10:00:00"}},
+      {{"g", ColumnType::guid}, {"{01234567-89ab-CDEF-0123-456789ABCDEF}"},
+       {"01234567-89AB-CDEF-0123-456789ABCDEF", "{01234567-89AB-CDEF-0123456789ABCDEF}",
+        "{0123456G-89AB-CDEF-0123-456789ABCDEF}"}},
+      {{"n", ColumnType::decimal, 0, 5, 2}, {"999.99", "-0.01", "12"}, {"1000", "0.001", "1e2", "--1"}},
+      {{"m", ColumnType::memo}, {"", "\xE9\x92\xA2", std::string(70000, 'x')}, {"\xFF", std::string("a\0b", 3)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column.name);
+    std::string error;
+    for (const auto& v : c.good) {
+      EXPECT_TRUE(catalogue::WriteJet4Database(path_, {Table{"t", {c.column}, {{v}}}}, "", error)) << v << ": " << error;
+    }
+    for (const auto& v : c.bad) {
+      EXPECT_FALSE(catalogue::WriteJet4Database(path_, {Table{"t", {c.column}, {{v}}}}, "", error)) << v;
+      EXPECT_NE(error.find("row 1, field \"" + c.column.name + "\""), std::string::npos) << error;
+    }
   }
 }
 
