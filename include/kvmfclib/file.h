@@ -44,7 +44,7 @@ class KVMFC_API CHwDir {
   CHwDir& operator=(const CHwDir&) = delete;
 
   // Sum of the sizes of the files in m_pFileArray.
-  uint64_t GetAmountBytes() const { return m_nAmountBytes; }
+  uint64_t GetAmountBytes() const;
   void Cancel();
 
   CStringArray* m_pFileArray;  // files found, in discovery order
@@ -105,7 +105,7 @@ class KVMFC_API CHwDirEx {
   CHwDirEx(const CHwDirEx&) = delete;
   CHwDirEx& operator=(const CHwDirEx&) = delete;
 
-  uint64_t GetAmountBytes() const { return m_nAmountBytes; }
+  uint64_t GetAmountBytes() const;
   // Stops the walk in progress and every walk after it.
   void Cancel();
 

@@ -105,6 +105,8 @@ void CHwDir::FreeArrays() noexcept {
   m_pFileArray = m_pDirArray = m_pPendingDirs = m_pPendingFsDirs = nullptr;
 }
 
+uint64_t CHwDir::GetAmountBytes() const { return m_nAmountBytes; }
+
 void CHwDir::Cancel() { m_bCancel.store(1, std::memory_order_relaxed); }
 
 bool CHwDir::Cancelled() const {
@@ -260,6 +262,8 @@ CHwDirEx::~CHwDirEx() {
   delete m_pFileArray;
   delete m_pDirArray;
 }
+
+uint64_t CHwDirEx::GetAmountBytes() const { return m_nAmountBytes; }
 
 void CHwDirEx::Cancel() {
   // The running walk watches this flag too (see CHwDir's private constructor), so the walk need not
