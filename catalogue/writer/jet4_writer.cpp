@@ -43,7 +43,6 @@ constexpr size_t kMaxNameChars = 64;
 constexpr size_t kMaxPasswordChars = 20;
 constexpr size_t kMinMapBytes = 64;                       // bitmap size Access always writes
 constexpr size_t kInlineLongValue = 64;                   // longest long value kept in the record
-constexpr size_t kLongValueHeader = 12;                   // length and flags, pointer, zero
 constexpr size_t kChainSegment = kMaxRowBytes - 4;        // data in one row of a chain
 constexpr uint32_t kMaxLongValue = 0x3FFFFFFF;            // the length field has 30 bits
 constexpr uint32_t kMaxPages = 0xFFFFFF;                  // a row pointer holds 24 bits of page
