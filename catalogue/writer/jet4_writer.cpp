@@ -13,7 +13,8 @@
 // Long values (memo and OLE fields) are kept in the record when their stored form takes at most
 // kInlineLongValue bytes; otherwise the record holds a 12-byte reference to one row of a
 // long-value page (up to a row's size) or to the first row of a chain whose rows each begin with
-// the pointer to the next (0 ends it). Long-value pages are listed in no usage map.
+// the pointer to the next (0 ends it). Long-value pages are listed in no usage map, and table
+// definitions carry no long-value maps: readers find long values through the records alone.
 #include "jet4_writer.h"
 
 #include <fcntl.h>

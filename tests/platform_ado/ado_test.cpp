@@ -134,9 +134,13 @@ TEST(AdoFixtures, TypesTableYieldsTypedValues) {
     ASSERT_EQ(9, f->GetCount());
     const DataTypeEnum types[] = {adVarWChar, adVarWChar, adUnsignedTinyInt, adSmallInt, adInteger,
                                   adDouble,   adDate,     adCurrency,        adBoolean};
+    // Precision and scale are the types' own, not the sort order Access stores in those bytes.
+    const int precisions[] = {0, 0, 3, 5, 10, 15, 0, 19, 0};
     for (long k = 0; k < 9; ++k) {
       EXPECT_EQ(std::wstring(1, L'A' + k), f->GetItem(k)->GetName());
       EXPECT_EQ(types[k], f->GetItem(k)->GetType());
+      EXPECT_EQ(precisions[k], f->GetItem(k)->GetPrecision()) << k;
+      EXPECT_EQ(k == 7 ? 4 : 0, f->GetItem(k)->GetNumericScale()) << k;
     }
     auto rows = ReadAll(rs);
     ASSERT_EQ(2u, rows.size());
