@@ -39,34 +39,61 @@ int OnError(Display* dpy, XErrorEvent* ev) {
   return result;
 }
 
+// The connection a thread keeps, with the display name it was opened for.
+struct ThreadConnection {
+  std::string name;
+  Display* dpy = nullptr;
+  bool broken = false;
+
+  ~ThreadConnection() { Close(); }
+  void Close() {
+    if (!dpy) return;
+    if (!broken) XSync(dpy, False);  // late errors still find the trap
+    {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      g_open.erase(std::remove_if(g_open.begin(), g_open.end(),
+                                  [this](const auto& e) { return e.first == dpy; }),
+                   g_open.end());
+    }
+    XCloseDisplay(dpy);
+    dpy = nullptr;
+    broken = false;
+  }
+};
+
+thread_local ThreadConnection t_connection;
+
+// The server went away: the connection is dropped at its next use instead of ending the process.
+void OnIoErrorExit(Display*, void* data) { static_cast<ThreadConnection*>(data)->broken = true; }
+
 }  // namespace
 
 Connection::Connection() {
+  ThreadConnection& tc = t_connection;
   const char* name = std::getenv("DISPLAY");
+  if (tc.dpy && (tc.broken || !name || tc.name != name)) tc.Close();
   if (!name || !*name) return;
-  dpy_ = XOpenDisplay(name);
-  if (!dpy_) return;
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_open.emplace_back(dpy_, false);
-  // A toolkit may have put its own handler in since: take over again, handing on what is not ours.
-  XErrorHandler old = XSetErrorHandler(OnError);
-  if (old != OnError) g_previous = old;
-}
-
-Connection::~Connection() {
-  if (!dpy_) return;
-  XSync(dpy_, False);  // errors of the last requests arrive while the trap still knows dpy_
-  {
+  if (!tc.dpy) {
+    tc.dpy = XOpenDisplay(name);
+    if (!tc.dpy) return;
+    tc.name = name;
+    XSetIOErrorExitHandler(tc.dpy, OnIoErrorExit, &tc);
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_open.erase(std::remove_if(g_open.begin(), g_open.end(),
-                                [this](const auto& e) { return e.first == dpy_; }),
-                 g_open.end());
+    g_open.emplace_back(tc.dpy, false);
+    // A toolkit may have put its own handler in since: take over again, handing on what is not ours.
+    XErrorHandler old = XSetErrorHandler(OnError);
+    if (old != OnError) g_previous = old;
   }
-  XCloseDisplay(dpy_);
+  dpy_ = tc.dpy;
+  // Each operation makes its own Connection: errors of earlier ones are not its failures.
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (auto& [d, failed] : g_open)
+    if (d == dpy_) failed = false;
 }
 
 bool Connection::Sync() {
   XSync(dpy_, False);
+  if (t_connection.broken) return false;
   std::lock_guard<std::mutex> lock(g_mutex);
   for (auto& [d, failed] : g_open) {
     if (d == dpy_) {

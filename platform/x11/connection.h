@@ -1,5 +1,5 @@
-// One short-lived connection to the display, and the trap that keeps X errors on it from ending
-// the process. The only header of the layer that includes Xlib.
+// The thread's connection to the display, and the trap that keeps X errors on it from ending the
+// process. The only header of the layer that includes Xlib.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -9,14 +9,15 @@
 
 namespace kvplat::x11 {
 
-// Opens $DISPLAY (nothing when it is unset or cannot be opened) and closes it on destruction.
-// While the connection is open, X errors on it are recorded instead of reaching the default
-// handler, which would end the process; errors on other connections go to the handler that was
-// there before.
+// The calling thread's connection to $DISPLAY (none when it is unset or cannot be opened). It is
+// opened on first use and kept for the thread's later calls, since opening a connection costs a
+// server round trip or more; a change of $DISPLAY or a broken connection opens a new one. X errors
+// on it are recorded instead of reaching the default handler, which would end the process; errors
+// on other connections go to the handler that was there before.
 class Connection {
  public:
   Connection();
-  ~Connection();
+  ~Connection() = default;
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
@@ -25,8 +26,8 @@ class Connection {
   Window root() const { return DefaultRootWindow(dpy_); }
   Atom atom(const char* name) const { return XInternAtom(dpy_, name, False); }
 
-  // Waits until the server has handled every request sent so far; true when none of them failed
-  // since the last call.
+  // Waits until the server has handled every request sent so far; true when none of the requests
+  // of this operation (since the object was made, or the last Sync) failed.
   bool Sync();
 
   // A property of `format` 32 as a list of values (Xlib hands them over as longs); empty when the

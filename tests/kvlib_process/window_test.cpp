@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -64,8 +65,10 @@ class OurWindows : public CWindowIterator {
 class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dpy_ = XOpenDisplay(nullptr);
-    if (!dpy_) GTEST_SKIP() << "no display";
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    // The server may refuse a connection now and then under load.
+    WaitFor([&] { return (dpy_ = XOpenDisplay(nullptr)) != nullptr; }, 3000);
+    ASSERT_NE(dpy_, nullptr) << "cannot open " << getenv("DISPLAY");
   }
   void TearDown() override {
     if (!dpy_) return;
@@ -131,6 +134,8 @@ class DisplayTest : public ::testing::Test {
 };
 
 TEST_F(DisplayTest, IteratorsFindTheWindowsTopmostFirst) {
+  // A manager lists only the windows it manages, and restacks them when it likes.
+  if (kvplat::x11::HasWindowManager()) GTEST_SKIP() << "a window manager runs";
   Window a = Make("Title A", "ClassA");
   Window b = Make("Title B", "ClassB");
   Window hidden = Make("Title H", "ClassH", kPid, false);
@@ -238,12 +243,19 @@ class WindowManagerTest : public DisplayTest {
     ASSERT_TRUE(WaitUntilManaging());
   }
   void TearDown() override {
-    DisplayTest::TearDown();
-    if (!wm_) return;
+    if (!wm_) {
+      DisplayTest::TearDown();
+      return;
+    }
     EXPECT_EQ(WaitForThreadEnd(wm_, 0, 1), 0);  // still running: ended now
     EXPECT_EQ(WaitForThreadEnd(wm_, 5000, 0), 1);
     kvplat::CloseHandle(wm_);
     EXPECT_TRUE(WaitFor([] { return !kvplat::x11::HasWindowManager(); }));
+    // A killed manager leaves its announcements on the root: leave the display as it was found.
+    for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING",
+                             "_NET_ACTIVE_WINDOW", "_NET_SUPPORTED"})
+      XDeleteProperty(dpy_, DefaultRootWindow(dpy_), XInternAtom(dpy_, name, False));
+    DisplayTest::TearDown();
   }
   // The manager announces itself before it takes over mapping requests: map a probe window until
   // the manager frames it.

@@ -6,7 +6,10 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "kvplat/x11.h"
 
@@ -17,8 +20,9 @@ using namespace kvplat::x11;
 class X11Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    dpy_ = XOpenDisplay(nullptr);
-    if (!dpy_) GTEST_SKIP() << "no display";
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    for (int i = 0; i < 30 && !(dpy_ = XOpenDisplay(nullptr)); ++i) usleep(100000);  // refused under load
+    ASSERT_NE(dpy_, nullptr);
     if (HasWindowManager()) GTEST_SKIP() << "a window manager runs";
   }
   void TearDown() override {

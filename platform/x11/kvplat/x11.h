@@ -1,9 +1,9 @@
 // Windows, their properties, focus and synthesised key strokes on the X display named by $DISPLAY.
 //
-// Each call opens its own connection and closes it before returning, so the functions may be used
-// from any thread, beside a toolkit's own connection, and keep working when $DISPLAY changes. A
-// window that vanishes in the middle of a call is treated as absent; without a display every
-// function gives its empty result (an empty list, 0, false, an empty text).
+// Each thread keeps a connection of its own, apart from any toolkit's, so the functions may be used
+// from any thread; a change of $DISPLAY is followed. A window that vanishes in the middle of a call
+// is treated as absent; without a display every function gives its empty result (an empty list, 0,
+// false, an empty text).
 //
 // HWND is the X window id, the same value everywhere in the libraries: ToHwnd/FromHwnd convert.
 // A GTK window's id is gdk_x11_window_get_xid(gtk_widget_get_window(widget)).
