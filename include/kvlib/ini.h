@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string_view>
 
 #include <kvlib/export.h>
 #include <kvlib/types.h>
@@ -22,8 +23,11 @@ namespace Ini {
 
 // IgnoreCaseLT: true when a sorts before b comparing bytes with ASCII letters folded to one case
 // (other bytes compare by value).
+// It is transparent: names can be looked up as string views without building a string.
 struct KVLIB_API IgnoreCaseLT {
+  using is_transparent = void;
   bool operator()(const KString& a, const KString& b) const;
+  bool operator()(std::string_view a, std::string_view b) const;
 };
 
 class KVLIB_API IniParser {

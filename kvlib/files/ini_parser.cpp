@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -12,9 +13,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "kvplat/codepage.h"
 #include "kvplat/win32types.h"
@@ -25,6 +29,9 @@ namespace Ini {
 namespace {
 
 const char* orEmpty(const char* s) { return s ? s : ""; }
+
+// Files are read and parsed in blocks of this size.
+constexpr size_t kLoadBlock = 256 * 1024;
 
 unsigned char foldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
 
@@ -120,18 +127,120 @@ bool replaceFile(const std::string& fsPath, const std::string& text) {
   return ok;
 }
 
+// Inserts name into map unless an element of that name (ignoring case) is there, and returns the
+// element and whether it is new. last is where the previous new name went: in a file in sorted
+// order (as save() writes it) every new name belongs right after it, and goes there without a
+// walk of the tree.
+template <typename Map, typename... Value>
+std::pair<typename Map::iterator, bool> insertOrFind(Map& map, typename Map::iterator& last, std::string_view name,
+                                                     Value&&... value) {
+  const IgnoreCaseLT less;
+  typename Map::iterator at;
+  if (last != map.end() && less(last->first, name) &&
+      ((at = std::next(last)) == map.end() || less(name, at->first))) {
+    // at is the place
+  } else {
+    at = map.lower_bound(name);
+    if (at != map.end() && !less(name, at->first)) return {at, false};
+  }
+  last = map.emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(name),
+                          std::forward_as_tuple(std::forward<Value>(value)...));
+  return {last, true};
+}
+
+// The format's state machine, taken a line at a time: a line feed always returns it to the start
+// of a line, so each line is parsed on its own (memchr finds line ends, '=' and ']'), and text can
+// be fed in blocks that end after a line feed. A header's ']' hands the rest of its line back to
+// the start state.
+class LineParser {
+ public:
+  explicit LineParser(IniParser::SectionMap& doc) : doc_(doc), lastSection_(doc.end()) {}
+
+  // Parses the whole lines of [begin, end) and returns where the unfinished last line starts;
+  // with atEnd the text is complete and that line is parsed too.
+  const char* feed(const char* begin, const char* end, bool atEnd) {
+    for (const char* line = begin; line < end;) {
+      const char* nl = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
+      if (!nl && !atEnd) return line;
+      const char* lineEnd = nl ? nl : end;
+      parseLine(line, lineEnd, nl != nullptr);
+      line = nl ? nl + 1 : end;
+    }
+    return end;
+  }
+
+ private:
+  void parseLine(const char* p, const char* lineEnd, bool lineFeed) {
+    while (p < lineEnd) {
+      while (p < lineEnd && isBlank(*p)) ++p;
+      if (p == lineEnd) return;
+      if (*p != '[') break;
+      ++p;
+      while (p < lineEnd && isBlank(*p)) ++p;
+      const char* close = static_cast<const char*>(std::memchr(p, ']', static_cast<size_t>(lineEnd - p)));
+      if (!close) return;  // an unfinished header drops the line
+      const char* nameEnd = close;
+      while (nameEnd > p && isBlank(nameEnd[-1])) --nameEnd;
+      section_.assign(p, static_cast<size_t>(nameEnd - p));
+      keys_ = nullptr;
+      p = close + 1;
+    }
+    if (p == lineEnd) return;
+    // A key line: the key runs to the first '=' without its trailing blanks; the value is the
+    // rest of the line, less a CR directly before the line feed.
+    const char* eq = static_cast<const char*>(std::memchr(p, '=', static_cast<size_t>(lineEnd - p)));
+    if (!eq) return;  // a line without '=' is dropped
+    const char* keyEnd = eq;
+    while (keyEnd > p && isBlank(keyEnd[-1])) --keyEnd;
+    const char* valueEnd = lineEnd;
+    if (lineFeed && valueEnd > eq + 1 && valueEnd[-1] == '\r') --valueEnd;
+    store(std::string_view(p, static_cast<size_t>(keyEnd - p)),
+          std::string_view(eq + 1, static_cast<size_t>(valueEnd - eq - 1)));
+  }
+
+  // sections[current][key] = value; the section is created by its first key.
+  void store(std::string_view key, std::string_view value) {
+    if (!keys_) {
+      keys_ = &insertOrFind(doc_, lastSection_, section_).first->second;
+      lastKey_ = keys_->end();
+    }
+    auto [at, added] = insertOrFind(*keys_, lastKey_, key, value);
+    if (!added) at->second.assign(value);
+  }
+
+  IniParser::SectionMap& doc_;
+  IniParser::SectionMap::iterator lastSection_;
+  KString section_;  // keys before any header belong to the section with the empty name
+  IniParser::KeyMap* keys_ = nullptr;  // the current section's keys, once a key has created them
+  IniParser::KeyMap::iterator lastKey_;
+};
+
 }  // namespace
 
-bool IgnoreCaseLT::operator()(const KString& a, const KString& b) const {
+// Equal eight-byte words are skipped whole (long shared prefixes such as "section_" are common);
+// from the first word that differs, bytes compare with ASCII letters folded.
+bool IgnoreCaseLT::operator()(std::string_view a, std::string_view b) const {
   size_t n = a.size() < b.size() ? a.size() : b.size();
-  const auto* x = reinterpret_cast<const unsigned char*>(a.data());
-  const auto* y = reinterpret_cast<const unsigned char*>(b.data());
-  for (size_t i = 0; i < n; ++i) {
-    if (x[i] == y[i]) continue;
-    unsigned char fx = foldAscii(x[i]), fy = foldAscii(y[i]);
+  const char* x = a.data();
+  const char* y = b.data();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t wx, wy;
+    std::memcpy(&wx, x + i, 8);
+    std::memcpy(&wy, y + i, 8);
+    if (wx != wy) break;
+  }
+  for (; i < n; ++i) {
+    auto cx = static_cast<unsigned char>(x[i]), cy = static_cast<unsigned char>(y[i]);
+    if (cx == cy) continue;
+    unsigned char fx = foldAscii(cx), fy = foldAscii(cy);
     if (fx != fy) return fx < fy;
   }
   return a.size() < b.size();
+}
+
+bool IgnoreCaseLT::operator()(const KString& a, const KString& b) const {
+  return (*this)(std::string_view(a), std::string_view(b));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -183,15 +292,31 @@ bool IniParser::load(const char* path) {
   if (!f) return false;
   // Read to the end rather than trusting a size taken beforehand: the file may change, or be
   // a stream whose size is unknown.
-  std::string text;
-  char chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+  // Read and parsed in blocks: the text is never held whole, and each block is parsed while it
+  // is still in the cache. An unfinished last line moves to the front of the next block.
+  LineParser parser(m_sections);
+  std::unique_ptr<char[]> block(new char[kLoadBlock]);
+  size_t kept = 0, capacity = kLoadBlock, n;
+  while ((n = std::fread(block.get() + kept, 1, capacity - kept, f)) > 0) {
+    const char* end = block.get() + kept + n;
+    const char* rest = parser.feed(block.get(), end, false);
+    kept = static_cast<size_t>(end - rest);
+    std::memmove(block.get(), rest, kept);
+    if (kept == capacity) {  // a line longer than the block: grow it
+      std::unique_ptr<char[]> grown(new char[capacity * 2]);
+      std::memcpy(grown.get(), block.get(), kept);
+      block = std::move(grown);
+      capacity *= 2;
+    }
+  }
   // A folder opens here but cannot be read: it is no file, so nothing was loaded.
   bool readError = std::ferror(f) != 0;
   std::fclose(f);
-  if (readError) return false;
-  loadString(text.data(), text.size());
+  if (readError) {
+    m_sections.clear();
+    return false;
+  }
+  parser.feed(block.get(), block.get() + kept, true);
   return true;
 }
 
@@ -201,97 +326,7 @@ bool IniParser::loadString(const char* text, uint64_t length) {
   saveBeforeLoad();
   if (length == 0) return true;
   if (!text) return false;
-
-  enum State { LineStart, AfterBracket, InSection, SectionBlank, InKey, KeyBlank, InValue };
-  State state = LineStart;
-  KString section;  // keys before any header belong to the section with the empty name
-  KeyMap* keys = nullptr;  // the current section's map, once a key has created it
-  KString key;
-  uint64_t start = 0, end = 0, valueStart = 0;
-  auto store = [&](uint64_t valueEnd) {
-    if (!keys) keys = &m_sections[section];
-    (*keys)[key].assign(text + valueStart, static_cast<size_t>(valueEnd - valueStart));
-  };
-  auto enterSection = [&](uint64_t nameEnd) {
-    section.assign(text + start, static_cast<size_t>(nameEnd - start));
-    keys = nullptr;
-  };
-
-  for (uint64_t i = 0; i < length; ++i) {
-    char c = text[i];
-    if (c == '\n') {
-      if (state == InValue) {
-        uint64_t e = i;
-        if (e > valueStart && text[e - 1] == '\r') --e;
-        store(e);
-      }
-      state = LineStart;
-      continue;
-    }
-    switch (state) {
-      case LineStart:
-        if (c == '[') {
-          state = AfterBracket;
-        } else if (c == '=') {
-          key.clear();
-          valueStart = i + 1;
-          state = InValue;
-        } else if (!isBlank(c)) {
-          start = i;
-          state = InKey;
-        }
-        break;
-      case AfterBracket:
-        if (c == ']') {
-          section.clear();
-          keys = nullptr;
-          state = LineStart;
-        } else if (!isBlank(c)) {
-          start = i;
-          state = InSection;
-        }
-        break;
-      case InSection:
-        if (c == ']') {
-          enterSection(i);
-          state = LineStart;
-        } else if (isBlank(c)) {
-          end = i;
-          state = SectionBlank;
-        }
-        break;
-      case SectionBlank:
-        if (c == ']') {
-          enterSection(end);
-          state = LineStart;
-        } else if (!isBlank(c)) {
-          state = InSection;
-        }
-        break;
-      case InKey:
-        if (c == '=') {
-          key.assign(text + start, static_cast<size_t>(i - start));
-          valueStart = i + 1;
-          state = InValue;
-        } else if (isBlank(c)) {
-          end = i;
-          state = KeyBlank;
-        }
-        break;
-      case KeyBlank:
-        if (c == '=') {
-          key.assign(text + start, static_cast<size_t>(end - start));
-          valueStart = i + 1;
-          state = InValue;
-        } else if (!isBlank(c)) {
-          state = InKey;
-        }
-        break;
-      case InValue:
-        break;
-    }
-  }
-  if (state == InValue) store(length);
+  LineParser(m_sections).feed(text, text + length, true);
   return true;
 }
 

@@ -10,12 +10,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <locale>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "ini_reference.h"
 #include "kvlib/ini.h"
 
 namespace {
@@ -99,6 +101,47 @@ TEST(IniParse, StateMachineCases) {
     EXPECT_TRUE(ini.loadString(c.text, std::strlen(c.text)));
     EXPECT_EQ(entries(ini), c.want);
     EXPECT_FALSE(ini.isModified());
+  }
+}
+
+// The parser takes a line at a time; the format is defined a byte at a time. Random texts over
+// the bytes that matter (brackets, '=', blanks, CR, LF, letters in both cases, GBK bytes, NUL)
+// must give the same document both ways.
+TEST(IniParse, AgreesWithTheByteAtATimeStateMachine) {
+  static const char kAlphabet[] = "[]=  \t\r\n\n\v\fabAB;#\xD6\xD0\x5B\x5D";
+  std::mt19937 rng(20261213);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(rng() % 64, '\0');
+    for (char& c : text) c = kAlphabet[rng() % (sizeof kAlphabet)];  // the terminator gives NUL
+    SCOPED_TRACE(::testing::PrintToString(text));
+    IniParser ini(false);
+    ini.loadString(text.data(), text.size());
+    ASSERT_EQ(ini.getIni(), ini_reference::Parse(text.data(), text.size()));
+  }
+}
+
+// Files are read in blocks: lines that straddle a block, a CR LF split between two blocks and a
+// line longer than a block all load as the same text does in one piece.
+TEST(IniParse, FileLoadsInBlocksAsTheWholeText) {
+  std::mt19937 rng(7);
+  std::string text;
+  for (int s = 0; text.size() < 3u << 20; ++s) {
+    text += "[Section " + std::to_string(s % 97) + "]\r\n";
+    for (int k = 0; k < 40; ++k)
+      text += "key" + std::to_string(rng() % 500) + " = " + std::string(rng() % 300, 'a' + s % 26) + "\r\n";
+    if (s == 20) text += "long=" + std::string(700 * 1024, 'L') + "\r\n";
+  }
+  for (size_t cut : {size_t(256 * 1024 - 1), size_t(512 * 1024 - 2)}) {  // CR at a block's last byte
+    std::string t = text.substr(0, cut) + "\r\n" + text.substr(cut);
+    TempDir dir;
+    t += "[zz]\r\n";
+    writeFile(dir.file("big.ini"), t + "tail=no line feed\r");  // no line feed at the end
+    IniParser fromFile(false), fromText(false);
+    ASSERT_TRUE(fromFile.load(dir.file("big.ini").c_str()));
+    t += "tail=no line feed\r";
+    fromText.loadString(t.data(), t.size());
+    EXPECT_TRUE(fromFile.getIni() == fromText.getIni());
+    EXPECT_EQ(fromFile.getIni().rbegin()->second.at("tail"), "no line feed\r");
   }
 }
 

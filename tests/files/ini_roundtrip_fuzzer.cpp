@@ -1,5 +1,5 @@
-// Whatever a text loads to survives a save and a reload unchanged (names in their first spelling,
-// values byte for byte).
+// Whatever a text loads to is what the format's byte-at-a-time state machine gives, and survives a
+// save and a reload unchanged (names in their first spelling, values byte for byte).
 #include <unistd.h>
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ini_reference.h"
 #include "kvlib/ini.h"
 
 namespace {
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IniParser first(false);
   first.loadString(reinterpret_cast<const char*>(data), size);
   IniParser::SectionMap loaded = first.getIni();
+  if (loaded != ini_reference::Parse(reinterpret_cast<const char*>(data), size)) std::abort();
   if (!first.saveAs(scratchPath().c_str())) std::abort();
 
   IniParser second(scratchPath().c_str(), false);
