@@ -14,6 +14,9 @@ namespace {
 constexpr DWORD kTake = 1;
 constexpr DWORD kGoOn = 2;
 
+// A window that does not name its process (no _NET_WM_PID) belongs to none: id 0 is no process.
+bool OwnedBy(const kvplat::x11::WindowInfo& w, DWORD pid) { return w.pid != 0 && w.pid == pid; }
+
 }  // namespace
 
 CWindowIterator::CWindowIterator(DWORD capacity) : m_hwnds(new HWND[capacity]), m_capacity(capacity) {}
@@ -62,7 +65,7 @@ CMainWindowIterator::CMainWindowIterator(DWORD pid, DWORD capacity)
 
 DWORD CMainWindowIterator::OnWindow(HWND hwnd) {
   kvplat::x11::WindowInfo w = kvplat::x11::QueryWindow(kvplat::x11::FromHwnd(hwnd));
-  return w.visible && w.pid == m_pid ? kTake : kGoOn;
+  return w.visible && OwnedBy(w, m_pid) ? kTake : kGoOn;
 }
 
 CMyWindowIterator::CMyWindowIterator(DWORD pid, const char* title, const char* className)
@@ -70,7 +73,7 @@ CMyWindowIterator::CMyWindowIterator(DWORD pid, const char* title, const char* c
 
 DWORD CMyWindowIterator::OnWindow(HWND hwnd) {
   kvplat::x11::WindowInfo w = kvplat::x11::QueryWindow(kvplat::x11::FromHwnd(hwnd));
-  if (!w.visible || w.pid != m_pid) return kGoOn;
+  if (!w.visible || !OwnedBy(w, m_pid)) return kGoOn;
   if (m_title && WindowTitleToAnsi(w.title) != m_title) return kGoOn;
   // A null class name stands for any class, as a null title stands for any title.
   if (m_className && w.className != m_className) return kGoOn;

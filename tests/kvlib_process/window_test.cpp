@@ -92,8 +92,9 @@ class DisplayTest : public ::testing::Test {
     XChangeProperty(dpy_, w, XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(cls.data()), static_cast<int>(cls.size()));
     long pidValue = pid;
-    XChangeProperty(dpy_, w, XInternAtom(dpy_, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&pidValue), 1);
+    if (pid != 0)  // 0: the window does not say
+      XChangeProperty(dpy_, w, XInternAtom(dpy_, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(&pidValue), 1);
     XSelectInput(dpy_, w, KeyPressMask | StructureNotifyMask | FocusChangeMask);
     if (map) {
       XMapWindow(dpy_, w);
@@ -171,6 +172,8 @@ TEST_F(DisplayTest, IteratorsFindTheWindowsTopmostFirst) {
   EXPECT_EQ(FromHwnd(main.First()), c);
   EXPECT_EQ(FromHwnd(CMainWindowIterator(kPid).First()), a);  // a new enumeration sees the change
   EXPECT_EQ(CMainWindowIterator(kPid + 2).First(), nullptr);
+  Make("No pid", "ClassA", 0);
+  EXPECT_EQ(CMainWindowIterator(0).First(), nullptr);
 }
 
 TEST_F(DisplayTest, WindowOfAProcessByTitleAndClass) {
@@ -180,6 +183,7 @@ TEST_F(DisplayTest, WindowOfAProcessByTitleAndClass) {
   Window old = Make("Plain WM_NAME", "Old", kPid, true, false);
   Make("Hidden", "ClassH", kPid, false);
   Make("Title A", "ClassA", kPid + 1);
+  Make("No pid", "ClassA", 0);
   struct Case {
     DWORD pid;
     const char* title;
@@ -199,6 +203,7 @@ TEST_F(DisplayTest, WindowOfAProcessByTitleAndClass) {
       {kPid, "Hidden", nullptr, None},     // invisible
       {kPid, "Title A", "classa", None},
       {kPid + 2, nullptr, nullptr, None},
+      {0, "No pid", nullptr, None},        // a window without _NET_WM_PID belongs to no process
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.title ? c.title : "(null)") + " / " + (c.cls ? c.cls : "(null)"));
