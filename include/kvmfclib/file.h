@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-struct dirent;
+struct dirent64;
 
 namespace KvLib::File {
 
@@ -66,12 +66,11 @@ class KVMFC_API CHwDir {
   int FindDirAndFile(const std::string& folder, const std::string& fsFolder);
   // One read of an open folder serves both searches of the walk: every sub-folder entry, and the
   // other entries that match the pattern. Returns the files added.
-  int FindAllFileUnderOneDir(const std::string& folder, const std::string& fsFolder, int dirFd,
-                             void* stream);
+  int FindAllFileUnderOneDir(const std::string& folder, const std::string& fsFolder, int dirFd);
   // One entry; searchFlag 1 for the folder search, 0 for the file search. Returns 1 for a file
   // added, 2 for a folder queued, -1 otherwise.
   int HandleOneFile(const std::string& folder, const std::string& fsFolder, int dirFd,
-                    const struct dirent* entry, int searchFlag);
+                    const struct dirent64* entry, int searchFlag);
 
   char m_szPath[260] = {};
   std::atomic<int> m_bCancel{0};
@@ -84,6 +83,7 @@ class KVMFC_API CHwDir {
   char m_szFilter[130] = {};
   std::string m_fsPath;    // m_szPath as the file system names it
   std::string m_fsFilter;  // the pattern as the file system spells names
+  bool m_bMatchAll = false;  // the pattern matches every name
   const std::atomic<int>* m_pOuterCancel = nullptr;
 };
 

@@ -32,7 +32,7 @@ size_t AfterLastSlash(const char* text) {
   return p && *p == '/' ? static_cast<size_t>(p - text) + 1 : 0;
 }
 
-bool IsFolderEntry(int dirFd, const struct dirent* e) {
+bool IsFolderEntry(int dirFd, const struct dirent64* e) {
   if (e->d_type != DT_UNKNOWN) return e->d_type == DT_DIR;
   struct stat st;
   return fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
@@ -144,6 +144,7 @@ void CHwDir::Walk(const char* path) {
 
   m_fsPath = kvplat::AnsiToFsName(m_szPath);
   m_fsFilter = kvplat::AnsiToFsName(m_szFilter);
+  m_bMatchAll = m_fsFilter == "*.*" || m_fsFilter == "*";
   Dir();
 }
 
@@ -170,33 +171,35 @@ int CHwDir::FindDirAndFile(const std::string& folder, const std::string& fsFolde
   }
   int fd = open(open_path.empty() ? "." : open_path.c_str(), flags);
   if (fd < 0) return 0;
-  DIR* stream = fdopendir(fd);
-  if (!stream) {
-    close(fd);
-    return 0;
-  }
-  int added = FindAllFileUnderOneDir(folder, fsFolder, fd, stream);
-  closedir(stream);
+  int added = FindAllFileUnderOneDir(folder, fsFolder, fd);
+  close(fd);
   return added;
 }
 
-int CHwDir::FindAllFileUnderOneDir(const std::string& folder, const std::string& fsFolder, int dirFd,
-                                   void* stream) {
+int CHwDir::FindAllFileUnderOneDir(const std::string& folder, const std::string& fsFolder, int dirFd) {
+  // The entries are read in large blocks straight from the kernel: most folders take one call.
+  alignas(struct dirent64) char block[32768];
   int added = 0;
-  while (const struct dirent* e = readdir(static_cast<DIR*>(stream))) {
-    if (e->d_name[0] == '.') continue;
-    if (IsFolderEntry(dirFd, e)) {
-      HandleOneFile(folder, fsFolder, dirFd, e, 1);
-    } else if (kvlib_files::WildcardMatch(m_fsFilter, e->d_name)) {
-      if (HandleOneFile(folder, fsFolder, dirFd, e, 0) == 1) ++added;
+  while (!Cancelled()) {
+    ssize_t n = getdents64(dirFd, block, sizeof block);
+    if (n <= 0) break;
+    for (ssize_t pos = 0; pos < n;) {
+      const auto* e = reinterpret_cast<const struct dirent64*>(block + pos);
+      pos += e->d_reclen;
+      if (e->d_name[0] == '.') continue;
+      if (IsFolderEntry(dirFd, e)) {
+        HandleOneFile(folder, fsFolder, dirFd, e, 1);
+      } else if (m_bMatchAll || kvlib_files::WildcardMatch(m_fsFilter, e->d_name)) {
+        if (HandleOneFile(folder, fsFolder, dirFd, e, 0) == 1) ++added;
+      }
+      if (Cancelled()) break;
     }
-    if (Cancelled()) break;
   }
   return added;
 }
 
 int CHwDir::HandleOneFile(const std::string& folder, const std::string& fsFolder, int dirFd,
-                          const struct dirent* e, int searchFlag) {
+                          const struct dirent64* e, int searchFlag) {
   const char* name = e->d_name;
   if (name[0] == '.') return -1;
   if (IsFolderEntry(dirFd, e)) {
