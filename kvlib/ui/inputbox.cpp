@@ -68,6 +68,13 @@ gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer data) {
   }
 }
 
+// Destroyed by someone else: the loop ends as if the box had been cancelled.
+void OnDestroyed(GtkWidget*, gpointer data) {
+  auto* box = static_cast<Box*>(data);
+  box->window = nullptr;
+  box->done = true;
+}
+
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   static_cast<Box*>(data)->Close(2);
   return TRUE;
@@ -150,6 +157,7 @@ int CInputBox::DoModal(const char* prompt, const char* title, const char* initia
   g_signal_connect(box.entry, "insert-text", G_CALLBACK(OnInsert), &box);
   g_signal_connect(box.window, "key-press-event", G_CALLBACK(OnKey), &box);
   g_signal_connect(box.window, "delete-event", G_CALLBACK(OnDelete), &box);
+  g_signal_connect(box.window, "destroy", G_CALLBACK(OnDestroyed), &box);
   g_signal_connect(box.ok, "clicked", G_CALLBACK(OnOk), &box);
   g_signal_connect(box.cancel, "clicked", G_CALLBACK(OnCancel), &box);
 
@@ -165,7 +173,10 @@ int CInputBox::DoModal(const char* prompt, const char* title, const char* initia
     kg::RunUntil(box.done);
     m_hWndInputBox = nullptr;
   }
-  gtk_widget_destroy(box.window);
+  if (box.window) {
+    g_signal_handlers_disconnect_by_func(box.window, reinterpret_cast<gpointer>(OnDestroyed), &box);
+    gtk_widget_destroy(box.window);
+  }
 
   if (box.result == 1) {
     std::string ansi = kg::AnsiFromUtf8(box.text);

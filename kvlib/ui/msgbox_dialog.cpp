@@ -97,13 +97,13 @@ class MessageBoxWindow {
     if (plan_.timeoutSeconds > 0) {
       secondsLeft_ = plan_.timeoutSeconds;
       ShowCountdown();
-      countdown_ = g_timeout_add_seconds(1, OnCountdown, this);
+      countdown_ = g_timeout_add(1000, OnCountdown, this);
     }
     if (plan_.delaySeconds > 0) {
       delayLeft_ = plan_.delaySeconds;
       SetButtonsEnabled(false);
       ShowDelayTitle();
-      delay_ = g_timeout_add_seconds(1, OnDelay, this);
+      delay_ = g_timeout_add(1000, OnDelay, this);
     }
     gtk_window_present(GTK_WINDOW(window_));
     if (!buttons_.empty() && plan_.delaySeconds == 0) gtk_widget_grab_focus(buttons_[plan_.defaultButton]);
@@ -125,6 +125,7 @@ class MessageBoxWindow {
     g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKey), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(window_, "button-press-event", G_CALLBACK(OnClick), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(OnDestroyed), this);
     if (params_.crBackground != static_cast<COLORREF>(-1))
       kg::AddCss(window_, "window { background-color: " + CssColour(params_.crBackground) + "; }");
 
@@ -323,6 +324,16 @@ class MessageBoxWindow {
     return TRUE;
   }
 
+  // Destroyed by someone else: the loop ends as if the box had been closed.
+  static void OnDestroyed(GtkWidget*, gpointer data) {
+    auto* self = static_cast<MessageBoxWindow*>(data);
+    self->window_ = nullptr;
+    if (!self->done_) {
+      self->result_ = self->plan_.escapeResult;
+      self->done_ = true;
+    }
+  }
+
   static gboolean OnClick(GtkWidget*, GdkEventButton*, gpointer self) {
     static_cast<MessageBoxWindow*>(self)->StopCountdown();
     return FALSE;
@@ -330,6 +341,10 @@ class MessageBoxWindow {
 
   static gboolean OnCountdown(gpointer data) {
     auto* self = static_cast<MessageBoxWindow*>(data);
+    if (!self->window_) {
+      self->countdown_ = 0;
+      return G_SOURCE_REMOVE;
+    }
     if (--self->secondsLeft_ > 0) {
       self->ShowCountdown();
       return G_SOURCE_CONTINUE;
@@ -343,6 +358,10 @@ class MessageBoxWindow {
 
   static gboolean OnDelay(gpointer data) {
     auto* self = static_cast<MessageBoxWindow*>(data);
+    if (!self->window_) {
+      self->delay_ = 0;
+      return G_SOURCE_REMOVE;
+    }
     if (--self->delayLeft_ > 0) {
       self->ShowDelayTitle();
       return G_SOURCE_CONTINUE;

@@ -94,7 +94,16 @@ class StoreApi : public testing::Test {
   std::string ini_;
 };
 
-TEST_F(StoreApi, SetThenGetThroughTheProgramsIniFile) {
+// One test: the file beside the program is shared, and the test runner may run tests side by side.
+TEST_F(StoreApi, SetAndGetUseTheProgramsIniFile) {
+  // A null name or key only computes the value.
+  EXPECT_EQ(XMessageBoxSetCheckBox(nullptr, "k", 1, 0x01000006, 0x100), 0x01000106);
+  EXPECT_EQ(XMessageBoxSetCheckBox("s", nullptr, 1, 0x01000006, 0), 0x01000006);
+  EXPECT_EQ(XMessageBoxSetCheckBoxEx(nullptr, 0x04000001, 0), 0x04000001);
+  EXPECT_FALSE(std::filesystem::exists(ini_));
+  EXPECT_EQ(XMessageBoxGetCheckBox(nullptr, "k", 1), 0);
+  EXPECT_EQ(XMessageBoxGetCheckBoxEx(nullptr), 0);
+
   EXPECT_EQ(XMessageBoxGetCheckBox("Corvane", "Delete?", 3), 0);
   EXPECT_EQ(XMessageBoxSetCheckBox("Corvane", "Delete?", 3, 0x01000007, 0), 0x01000007);
   EXPECT_EQ(XMessageBoxGetCheckBox("Corvane", "Delete?", 3), 0x01000007);
@@ -108,15 +117,6 @@ TEST_F(StoreApi, SetThenGetThroughTheProgramsIniFile) {
   EXPECT_EQ(XMessageBoxGetCheckBoxEx(&p), 0x01000007);
   EXPECT_EQ(XMessageBoxSetCheckBoxEx(&p, 0x02000006, 0), 0x02000006);
   EXPECT_EQ(XMessageBoxGetCheckBox("Corvane", "Delete?", 3), 0x02000006);
-}
-
-TEST_F(StoreApi, NullNameOrKeyOnlyComputesTheValue) {
-  EXPECT_EQ(XMessageBoxSetCheckBox(nullptr, "k", 1, 0x01000006, 0x100), 0x01000106);
-  EXPECT_EQ(XMessageBoxSetCheckBox("s", nullptr, 1, 0x01000006, 0), 0x01000006);
-  EXPECT_EQ(XMessageBoxSetCheckBoxEx(nullptr, 0x04000001, 0), 0x04000001);
-  EXPECT_FALSE(std::filesystem::exists(ini_));
-  EXPECT_EQ(XMessageBoxGetCheckBox(nullptr, "k", 1), 0);
-  EXPECT_EQ(XMessageBoxGetCheckBoxEx(nullptr), 0);
 }
 
 }  // namespace

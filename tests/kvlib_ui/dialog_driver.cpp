@@ -24,6 +24,13 @@ std::vector<GtkWindow*> Toplevels() {
   return out;
 }
 
+// The windows that were there before, held so that a new window cannot reuse their addresses.
+std::vector<GtkWindow*> HeldToplevels() {
+  std::vector<GtkWindow*> out = Toplevels();
+  for (GtkWindow* w : out) g_object_ref(w);
+  return out;
+}
+
 void Collect(GtkWidget* w, GType type, std::vector<GtkWidget*>& out) {
   if (G_TYPE_CHECK_INSTANCE_TYPE(w, type)) out.push_back(w);
   if (GTK_IS_CONTAINER(w)) {
@@ -41,12 +48,13 @@ gboolean Quit(gpointer done) {
 }  // namespace
 
 OnDialog::OnDialog(std::function<void(GtkWindow*)> step, int timeoutMs)
-    : step_(std::move(step)), before_(Toplevels()), deadline_(g_get_monotonic_time() + timeoutMs * 1000LL) {
+    : step_(std::move(step)), before_(HeldToplevels()), deadline_(g_get_monotonic_time() + timeoutMs * 1000LL) {
   source_ = g_timeout_add(50, Poll, this);
 }
 
 OnDialog::~OnDialog() {
   if (source_) g_source_remove(source_);
+  for (GtkWindow* w : before_) g_object_unref(w);
 }
 
 gboolean OnDialog::Poll(gpointer data) {

@@ -11,8 +11,8 @@
 namespace kvui_test {
 
 // OnDialog: from construction on, the first visible top-level window that did not exist before
-// gets step(window) once it is mapped and focused. The destructor, or a dialog still open after
-// timeoutMs, closes it (and the second case fails the test).
+// gets step(window) once it is mapped and focused. A dialog still open after timeoutMs is closed
+// and fails the test.
 class OnDialog {
  public:
   explicit OnDialog(std::function<void(GtkWindow*)> step, int timeoutMs = 15000);

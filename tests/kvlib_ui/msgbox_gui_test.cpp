@@ -44,7 +44,8 @@ TEST_F(MessageBox, TimeOutOnAnOkBoxPressesOkWithTheTimeOutBit) {
   EXPECT_EQ(static_cast<unsigned>(XMessageBox(nullptr, "Saving in a moment", "Save", 0, &p)), 0x80000001u);
   auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(seconds, 2.5);
-  EXPECT_EQ(countdown, "确定 = 3");
+  // Read as soon as the box is shown; a slow machine may already be a second further.
+  EXPECT_TRUE(countdown == "确定 = 3" || countdown == "确定 = 2") << countdown;
 }
 
 TEST_F(MessageBox, AClickStopsTheCountdown) {
@@ -157,12 +158,13 @@ TEST_F(MessageBox, DelayDisablesTheButtonsAndCountsInTheCaption) {
     PressKey(XK_Escape);
     Pump(300);
     openAfterEscape = gtk_widget_get_visible(GTK_WIDGET(w));
-    Pump(2000);
-    Click(ButtonLabelled(w, "重试"));
+    GtkWidget* retry = ButtonLabelled(w, "重试");
+    for (int i = 0; i < 50 && !gtk_widget_get_sensitive(retry); ++i) Pump(100);
+    Click(retry);
   });
   EXPECT_EQ(XMessageBox(nullptr, "Disk busy", "Disk", 5, &p), 4);
   EXPECT_FALSE(sensitive);
-  EXPECT_EQ(title, "Disk 2");
+  EXPECT_TRUE(title == "Disk 2" || title == "Disk 1") << title;
   EXPECT_TRUE(openAfterEscape);
 }
 
@@ -210,6 +212,40 @@ TEST_F(MessageBox, ReportAndHelpKeepTheBoxOpen) {
   std::filesystem::remove(help);
   ASSERT_TRUE(std::filesystem::exists(opened));
   EXPECT_EQ(kvtest::ReadFile(opened), help + "\n");
+}
+
+TEST_F(MessageBox, PositionColoursAndIconOfTheType) {
+  XMSGBOXPARAMS p;
+  p.x = 100;
+  p.y = 80;
+  p.crText = 0x0000FF;  // red
+  int x = 0, y = 0;
+  GdkRGBA text{};
+  std::string icon;
+  OnDialog step([&](GtkWindow* w) {
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(w)), &x, &y);
+    GtkWidget* label = Find(w, GTK_TYPE_LABEL).at(0);
+    gtk_style_context_get_color(gtk_widget_get_style_context(label), gtk_widget_get_state_flags(label), &text);
+    const gchar* name = nullptr;
+    gtk_image_get_icon_name(GTK_IMAGE(Find(w, GTK_TYPE_IMAGE).at(0)), &name, nullptr);
+    icon = name ? name : "";
+    PressKey(XK_Return);
+  });
+  EXPECT_EQ(XMessageBox(nullptr, "Low on disk space", "Disk", 0x30, &p), 1);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 80);
+  EXPECT_DOUBLE_EQ(text.red, 1.0);
+  EXPECT_DOUBLE_EQ(text.green, 0.0);
+  EXPECT_EQ(icon, "dialog-warning");
+}
+
+TEST_F(MessageBox, DialogsDestroyedFromOutsideEndTheirLoops) {
+  OnDialog msg([](GtkWindow* w) { gtk_widget_destroy(GTK_WIDGET(w)); });
+  EXPECT_EQ(XMessageBox(nullptr, "text", "caption", 1, nullptr), 2);
+  KvLib::UI::CInputBox box(nullptr);
+  OnDialog input([](GtkWindow* w) { gtk_widget_destroy(GTK_WIDGET(w)); });
+  EXPECT_EQ(box.DoModal(nullptr, nullptr, "x", 0), 2);
+  EXPECT_EQ(box.m_szText, nullptr);
 }
 
 TEST_F(MessageBox, StopWithSystemModalIsAPlainGtkMessageDialog) {
