@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kvplat/codepage.h"
+#include "kvplat/x11.h"
 
 namespace kvplat::gtk {
 
@@ -64,13 +65,13 @@ std::string Mnemonic(std::string_view caption) {
 HWND HwndOf(GtkWidget* toplevel) {
   GdkWindow* w = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
   if (!w || !GDK_IS_X11_WINDOW(w)) return nullptr;
-  return reinterpret_cast<HWND>(static_cast<uintptr_t>(GDK_WINDOW_XID(w)));
+  return x11::ToHwnd(GDK_WINDOW_XID(w));
 }
 
 GtkWindow* GtkWindowOf(HWND hwnd) {
   GdkDisplay* display = gdk_display_get_default();
   if (!hwnd || !display || !GDK_IS_X11_DISPLAY(display)) return nullptr;
-  GdkWindow* w = gdk_x11_window_lookup_for_display(display, static_cast<Window>(reinterpret_cast<uintptr_t>(hwnd)));
+  GdkWindow* w = gdk_x11_window_lookup_for_display(display, x11::FromHwnd(hwnd));
   if (!w) return nullptr;
   gpointer widget = nullptr;
   gdk_window_get_user_data(w, &widget);
@@ -106,7 +107,7 @@ OwnerLink::OwnerLink(HWND owner, GtkWindow* dialog, bool disableOwner) {
   // A window of another program: only the stacking can be tied to it. An id that names no window
   // gives no foreign window.
   GdkDisplay* display = gdk_display_get_default();
-  foreign_ = gdk_x11_window_foreign_new_for_display(display, static_cast<Window>(reinterpret_cast<uintptr_t>(owner)));
+  foreign_ = gdk_x11_window_foreign_new_for_display(display, x11::FromHwnd(owner));
   if (foreign_) {
     gtk_widget_realize(GTK_WIDGET(dialog));
     gdk_window_set_transient_for(gtk_widget_get_window(GTK_WIDGET(dialog)), foreign_);

@@ -3,11 +3,12 @@
 // gtest before the X headers, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
+
+#include "kvplat/x11.h"
 
 #include <algorithm>
 
@@ -72,9 +73,7 @@ gboolean OnDialog::Poll(gpointer data) {
   }
   if (self->ran_ || !dialog) return G_SOURCE_CONTINUE;
   // Keyboard input goes to the focused window; without a window manager nobody else gives it focus.
-  Window xid = GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(dialog)));
-  XSetInputFocus(XDisplay(), xid, RevertToParent, CurrentTime);
-  XSync(XDisplay(), False);
+  kvplat::x11::ActivateWindow(GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(dialog))));
   if (!gtk_window_is_active(dialog)) return G_SOURCE_CONTINUE;
   self->ran_ = true;
   self->step_(dialog);
@@ -93,18 +92,9 @@ void PressKey(unsigned keysym, bool control) {
 }
 
 void TypeText(const std::string& ascii) {
-  Display* d = XDisplay();
-  KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
-  for (char c : ascii) {
-    KeySym sym = static_cast<KeySym>(static_cast<unsigned char>(c));
-    KeyCode key = XKeysymToKeycode(d, sym);
-    bool upper = XkbKeycodeToKeysym(d, key, 0, 0) != sym;
-    if (upper) XTestFakeKeyEvent(d, shift, True, CurrentTime);
-    XTestFakeKeyEvent(d, key, True, CurrentTime);
-    XTestFakeKeyEvent(d, key, False, CurrentTime);
-    if (upper) XTestFakeKeyEvent(d, shift, False, CurrentTime);
-  }
-  XFlush(d);
+  std::vector<kvplat::x11::KeyStroke> strokes;
+  for (char c : ascii) strokes.push_back({static_cast<unsigned long>(static_cast<unsigned char>(c)), false});
+  EXPECT_EQ(kvplat::x11::StrikeKeys(strokes), static_cast<int>(strokes.size()));
 }
 
 void Click(GtkWidget* widget) {

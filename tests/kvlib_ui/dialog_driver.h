@@ -32,7 +32,7 @@ class OnDialog {
 
 // Key strokes through XTest: a key symbol, optionally with Control held.
 void PressKey(unsigned keysym, bool control = false);
-// Types ASCII text through XTest.
+// Types ASCII text through XTest, on the platform layer's own connection.
 void TypeText(const std::string& ascii);
 // Moves the pointer to the middle of widget and clicks the left button.
 void Click(GtkWidget* widget);
