@@ -33,34 +33,34 @@ void ReapOrphans() {
                   g_orphans.end());
 }
 
-// One process, shared by its process handle and its main-thread handle.
+// One process, shared by its process handle and its main-thread handle. An ended child stays a
+// zombie while a handle is open, so that its descriptor keeps polling plainly readable and its
+// exit status stays there to read; closing the last handle reaps it.
 class ProcessState {
  public:
   ProcessState(int fd, pid_t pid, bool child) : fd_(fd), pid_(pid), child_(child) {}
   ~ProcessState() {
-    if (child_ && !Reap()) {
-      std::lock_guard<std::mutex> lock(g_orphansMutex);
-      g_orphans.push_back(pid_);
+    if (child_) {
+      siginfo_t info{};
+      if (waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(fd_), &info, WEXITED | WNOHANG) != 0 ||
+          info.si_pid == 0) {
+        std::lock_guard<std::mutex> lock(g_orphansMutex);
+        g_orphans.push_back(pid_);
+      }
     }
     close(fd_);
   }
   int fd() const { return fd_; }
 
-  // Collects the exit status of an ended child; true once it has one.
-  bool Reap() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (reaped_ || !child_) return reaped_;
+  // The exit status of an ended child (exit code, or 128 + the signal); false while it runs.
+  bool Status(int* status) {
+    if (!child_) return false;
     siginfo_t info{};
-    if (waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(fd_), &info, WEXITED | WNOHANG) != 0 ||
+    if (waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(fd_), &info,
+               WEXITED | WNOHANG | WNOWAIT) != 0 ||
         info.si_pid == 0)
       return false;
-    reaped_ = true;
-    status_ = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
-    return true;
-  }
-  bool Status(int* status) {
-    if (!Reap()) return false;
-    if (status) *status = status_;
+    if (status) *status = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
     return true;
   }
   bool Kill() { return PidfdKill(fd_) == 0 || errno == ESRCH; }
@@ -69,19 +69,13 @@ class ProcessState {
   int fd_;
   pid_t pid_;
   bool child_;
-  std::mutex mutex_;
-  bool reaped_ = false;
-  int status_ = 0;
 };
 
 class ProcessWaitable final : public Waitable {
  public:
   explicit ProcessWaitable(std::shared_ptr<ProcessState> s) : state_(std::move(s)) {}
   int PollFd() const override { return state_->fd(); }
-  bool Acquire() override {
-    state_->Reap();
-    return true;  // an ended process stays ended
-  }
+  bool Acquire() override { return true; }  // an ended process stays ended
   ProcessState& state() { return *state_; }
 
  private:

@@ -64,17 +64,21 @@ TEST(ProcessIterator, ListsThisProcessAndAStartedChildNeverZero) {
   EXPECT_EQ(it.GetCount(), before.size());
   EXPECT_LE(it.GetCount(), 1024u);
 
-  Child child("\"" + kChild + "\" sleep 10000");
-  ASSERT_NE(child.h, nullptr);
-  EXPECT_EQ(child.h, child.pi.hProcess);
-  EXPECT_FALSE(Contains(before, child.pi.dwProcessId));
-  EXPECT_TRUE(Contains(AllProcesses(it), child.pi.dwProcessId));  // First reads the list again
+  DWORD pid = 0;
+  {
+    Child child("\"" + kChild + "\" sleep 10000");
+    ASSERT_NE(child.h, nullptr);
+    EXPECT_EQ(child.h, child.pi.hProcess);
+    pid = child.pi.dwProcessId;
+    EXPECT_FALSE(Contains(before, pid));
+    EXPECT_TRUE(Contains(AllProcesses(it), pid));  // First reads the list again
 
-  // Waited for and gone.
-  EXPECT_EQ(WaitForThreadEnd(child.pi.hProcess, 50, 1), 0);  // timed out, and killed
-  EXPECT_EQ(WaitForThreadEnd(child.pi.hProcess, 5000, 0), 1);
-  EXPECT_EQ(WaitForThreadEnd(child.pi.hThread, 0, 0), 1);
-  EXPECT_FALSE(Contains(AllProcesses(it), child.pi.dwProcessId));
+    EXPECT_EQ(WaitForThreadEnd(child.pi.hProcess, 50, 1), 0);  // timed out, and killed
+    EXPECT_EQ(WaitForThreadEnd(child.pi.hProcess, 5000, 0), 1);
+    EXPECT_EQ(WaitForThreadEnd(child.pi.hThread, 0, 0), 1);
+  }
+  // Its handles closed, the ended process is gone from the list.
+  EXPECT_FALSE(Contains(AllProcesses(it), pid));
 }
 
 TEST(ProcessModuleIterator, ModulesOfThisProcessIncludeTheLibraryAtItsBase) {

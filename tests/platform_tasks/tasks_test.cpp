@@ -52,6 +52,11 @@ TEST(ProcessHandle, OpenedProcessIsWaitableButNeverReapedOrKilledAsAThread) {
   EXPECT_EQ(kvplat::WaitForAllObjects(&p.thread, 1, 10000), 1);
   EXPECT_TRUE(kvplat::GetExitStatus(p.process, &status));  // one status for both handles
   EXPECT_EQ(status, 7);
+  // Read and waited for again: an ended process stays ended, not a failed handle.
+  EXPECT_TRUE(kvplat::GetExitStatus(p.thread, &status));
+  EXPECT_EQ(status, 7);
+  EXPECT_EQ(kvplat::WaitForObject(p.process, 0), 1);
+  EXPECT_EQ(kvplat::WaitForAllObjects(&p.process, 1, 0), 1);
   EXPECT_TRUE(kvplat::CloseHandle(p.process));
   EXPECT_TRUE(kvplat::CloseHandle(p.thread));
 

@@ -38,7 +38,9 @@ KVPLAT_EVENTS_API bool SpawnProcess(const std::string& file, const std::vector<s
                                     int* error);
 
 // The exit status of an ended child started by SpawnProcess (its exit code, or 128 + the signal
-// that ended it); false while it runs or for any other handle.
+// that ended it); false while it runs or for any other handle. An ended child is kept (as a zombie)
+// until its last handle is closed, as a process object lives while a handle names it; a child whose
+// handles were all closed while it ran is reaped by a later SpawnProcess once it has ended.
 KVPLAT_EVENTS_API bool GetExitStatus(HANDLE h, int* status);
 
 // Ends what the handle stands for when that is safe. A process (or its main thread) is killed; a
