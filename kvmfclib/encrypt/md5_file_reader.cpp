@@ -4,8 +4,9 @@ namespace KvLib::Encrypt::Md5 {
 
 namespace {
 
-// Large blocks: a read per kilobyte would spend more time in the kernel than in the digest.
-constexpr UINT kBlockSize = 256 * 1024;
+// A read per kilobyte would spend more time in the kernel than in the digest; 64 KiB blocks
+// still stay in the CPU's cache between the copy and the digest.
+constexpr UINT kBlockSize = 64 * 1024;
 
 }  // namespace
 

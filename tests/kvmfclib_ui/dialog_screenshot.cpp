@@ -1,6 +1,6 @@
 // kvmfclib_dialog_screenshot <folder.png> <md5.png>: opens the folder dialog (with a short history)
 // and the MD5 window (with a file digested and compared) and saves the screen of each as a PNG.
-// Run it under a display (scripts/screenshot_dialogs.sh uses xvfb-run with a window manager).
+// Run it under a display (scripts/kvmfclib_screenshot.sh uses xvfb-run with a window manager).
 #include <kvlib/registry.h>
 #include <kvmfclib/folder_dialog.h>
 #include <kvmfclib/md5.h>

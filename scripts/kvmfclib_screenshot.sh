@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds, opens KvMfcLib100's folder dialog (with a short history) and MD5 window under a virtual
 # display with a window manager, and saves a PNG of each:
-#   scripts/screenshot_dialogs.sh [out-folder]   (default build/; writes folder-dialog.png, md5-dialog.png)
+#   scripts/kvmfclib_screenshot.sh [out-folder]   (default build/; writes folder-dialog.png, md5-dialog.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-build}")
