@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "checkbox_store.h"
 #include "kvlib/file.h"
 #include "kvlib/ui.h"
 #include "kvplat/codepage.h"

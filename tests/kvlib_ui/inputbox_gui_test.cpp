@@ -106,6 +106,22 @@ TEST(InputBox, TabCyclesEditOkCancelAndTheButtonsAnswer) {
   EXPECT_STREQ(box.m_szText, "y");
 }
 
+TEST(InputBox, ASecondBoxWhileOneIsOpenIsRefused) {
+  CInputBox box(nullptr);
+  int nested = -1;
+  HWND open = nullptr;
+  OnDialog step([&](GtkWindow* w) {
+    open = CInputBox::m_hWndInputBox;
+    EXPECT_EQ(open, kvplat::gtk::HwndOf(GTK_WIDGET(w)));
+    CInputBox other(nullptr);
+    nested = other.DoModal(nullptr, nullptr, nullptr, 0);
+    PressKey(XK_Escape);
+  });
+  EXPECT_EQ(box.DoModal(nullptr, nullptr, nullptr, 0), 2);
+  EXPECT_NE(open, nullptr);
+  EXPECT_EQ(nested, 0);
+}
+
 TEST(InputBox, OwnerOfThisProcessIsInsensitiveWhileTheBoxIsOpen) {
   GtkWidget* owner = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_widget_show(owner);
