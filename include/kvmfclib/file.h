@@ -13,7 +13,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 struct dirent64;
 
@@ -60,22 +62,28 @@ class KVMFC_API CHwDir {
   bool Cancelled() const;
   void FreeArrays() noexcept;
 
+  // A folder to read: its on-disk path, and the open parent folder it is opened from.
+  struct PendingFs;
+  struct OpenDir;
+
   // The walk: the start folder, then the pending folders, last found first. Returns the files found.
   int Dir();
-  // One folder (reported text, on-disk path); returns the files it added.
-  int FindDirAndFile(const std::string& folder, const std::string& fsFolder);
+  // One folder (reported text, where it is on disk); returns the files it added.
+  int FindDirAndFile(const std::string& folder, const PendingFs& where);
   // One read of an open folder serves both searches of the walk: every sub-folder entry, and the
   // other entries that match the pattern. Returns the files added.
-  int FindAllFileUnderOneDir(const std::string& folder, const std::string& fsFolder, int dirFd);
+  int FindAllFileUnderOneDir(const std::string& folder, const PendingFs& where,
+                             const std::shared_ptr<OpenDir>& dir);
   // One entry; searchFlag 1 for the folder search, 0 for the file search. Returns 1 for a file
   // added, 2 for a folder queued, -1 otherwise.
-  int HandleOneFile(const std::string& folder, const std::string& fsFolder, int dirFd,
-                    const struct dirent64* entry, int searchFlag);
+  int HandleOneFile(const std::string& folder, const PendingFs& where,
+                    const std::shared_ptr<OpenDir>& dir, const struct dirent64* entry, int searchFlag);
 
   char m_szPath[260] = {};
   std::atomic<int> m_bCancel{0};
   CStringArray* m_pPendingDirs;    // folders still to visit, as reported (a stack)
-  CStringArray* m_pPendingFsDirs;  // the same folders as the file system names them
+  std::vector<PendingFs>* m_pPendingFs;  // the same folders on disk
+  int m_nOpenDirs = 0;                     // folders held open for their pending sub-folders
   uint64_t m_nAmountBytes = 0;
   int m_bRecursive;
   int m_bFullPath;

@@ -24,6 +24,8 @@ namespace {
 // The start path is copied into 258 bytes: 257 characters and the NUL.
 constexpr size_t kStartPathMax = 257;
 constexpr size_t kFilterSize = 130;
+// Folders kept open at once for their pending sub-folders (about the depth of the walk).
+constexpr int kMaxOpenDirs = 64;
 
 // Position just after the last '/' (by the double-byte rule), or 0.
 size_t AfterLastSlash(const char* text) {
@@ -58,13 +60,31 @@ void ForEachToken(const char* text, F f) {
 
 }  // namespace
 
+struct CHwDir::OpenDir {
+  OpenDir(int f, int& live) : fd(f), count(live) { ++count; }
+  ~OpenDir() {
+    close(fd);
+    --count;
+  }
+  OpenDir(const OpenDir&) = delete;
+  OpenDir& operator=(const OpenDir&) = delete;
+  int fd;
+  int& count;
+};
+
+struct CHwDir::PendingFs {
+  std::string path;                 // on-disk path ending in '/' ("" for the current folder)
+  std::shared_ptr<OpenDir> parent;  // the open parent folder, or null: open by path
+  size_t leaf;                      // where the folder's own name begins in path (npos: the start)
+};
+
 // --- CHwDir ----------------------------------------------------------------------------------------
 
 CHwDir::CHwDir(const char* path, int recursive, int fullPath, CHwDir** self)
     : m_pFileArray(new CStringArray),
       m_pDirArray(new CStringArray),
       m_pPendingDirs(new CStringArray),
-      m_pPendingFsDirs(new CStringArray),
+      m_pPendingFs(new std::vector<PendingFs>),
       m_bRecursive(recursive),
       m_bFullPath(fullPath) {
   // Atomically: another thread may be waiting for the address to cancel the walk.
@@ -82,7 +102,7 @@ CHwDir::CHwDir(const char* path, int recursive, int fullPath, std::atomic<CHwDir
     : m_pFileArray(new CStringArray),
       m_pDirArray(new CStringArray),
       m_pPendingDirs(new CStringArray),
-      m_pPendingFsDirs(new CStringArray),
+      m_pPendingFs(new std::vector<PendingFs>),
       m_bRecursive(recursive),
       m_bFullPath(fullPath),
       m_pOuterCancel(outerCancel) {
@@ -101,8 +121,9 @@ void CHwDir::FreeArrays() noexcept {
   delete m_pFileArray;
   delete m_pDirArray;
   delete m_pPendingDirs;
-  delete m_pPendingFsDirs;
-  m_pFileArray = m_pDirArray = m_pPendingDirs = m_pPendingFsDirs = nullptr;
+  delete m_pPendingFs;
+  m_pFileArray = m_pDirArray = m_pPendingDirs = nullptr;
+  m_pPendingFs = nullptr;
 }
 
 uint64_t CHwDir::GetAmountBytes() const { return m_nAmountBytes; }
@@ -149,48 +170,52 @@ void CHwDir::Walk(const char* path) {
 }
 
 int CHwDir::Dir() {
-  int found = FindDirAndFile(m_szPath, m_fsPath);
+  int found = FindDirAndFile(m_szPath, PendingFs{m_fsPath, nullptr, std::string::npos});
   while (!Cancelled() && m_pPendingDirs->GetSize() > 0) {
     int last = m_pPendingDirs->GetUpperBound();
     std::string folder = m_pPendingDirs->GetAt(last).str();
-    std::string fsFolder = m_pPendingFsDirs->GetAt(last).str();
+    PendingFs where = std::move(m_pPendingFs->back());
     m_pPendingDirs->RemoveAt(last);
-    m_pPendingFsDirs->RemoveAt(last);
-    found += FindDirAndFile(folder, fsFolder);
+    m_pPendingFs->pop_back();
+    found += FindDirAndFile(folder, where);
   }
   return found;
 }
 
-int CHwDir::FindDirAndFile(const std::string& folder, const std::string& fsFolder) {
-  int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-  std::string open_path = fsFolder;
-  if (&fsFolder != &m_fsPath) {
-    // A sub-folder found in the walk: never through a link that replaced it since.
-    if (open_path.size() > 1 && open_path.back() == '/') open_path.pop_back();
-    flags |= O_NOFOLLOW;
+int CHwDir::FindDirAndFile(const std::string& folder, const PendingFs& where) {
+  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  int fd;
+  if (where.leaf == std::string::npos) {
+    // The start folder: a link given as the start is followed.
+    fd = open(where.path.empty() ? "." : where.path.c_str(), flags);
+  } else {
+    // A sub-folder found in the walk: from its open parent when there is one, and never through a
+    // link that replaced it since.
+    std::string leaf = where.path.substr(where.leaf, where.path.size() - 1 - where.leaf);
+    fd = where.parent ? openat(where.parent->fd, leaf.c_str(), flags | O_NOFOLLOW)
+                      : open(where.path.substr(0, where.path.size() - 1).c_str(), flags | O_NOFOLLOW);
   }
-  int fd = open(open_path.empty() ? "." : open_path.c_str(), flags);
   if (fd < 0) return 0;
-  int added = FindAllFileUnderOneDir(folder, fsFolder, fd);
-  close(fd);
-  return added;
+  auto dir = std::make_shared<OpenDir>(fd, m_nOpenDirs);
+  return FindAllFileUnderOneDir(folder, where, dir);
 }
 
-int CHwDir::FindAllFileUnderOneDir(const std::string& folder, const std::string& fsFolder, int dirFd) {
+int CHwDir::FindAllFileUnderOneDir(const std::string& folder, const PendingFs& where,
+                                   const std::shared_ptr<OpenDir>& dir) {
   // The entries are read in large blocks straight from the kernel: most folders take one call.
   alignas(struct dirent64) char block[32768];
   int added = 0;
   while (!Cancelled()) {
-    ssize_t n = getdents64(dirFd, block, sizeof block);
+    ssize_t n = getdents64(dir->fd, block, sizeof block);
     if (n <= 0) break;
     for (ssize_t pos = 0; pos < n;) {
       const auto* e = reinterpret_cast<const struct dirent64*>(block + pos);
       pos += e->d_reclen;
       if (e->d_name[0] == '.') continue;
-      if (IsFolderEntry(dirFd, e)) {
-        HandleOneFile(folder, fsFolder, dirFd, e, 1);
+      if (IsFolderEntry(dir->fd, e)) {
+        HandleOneFile(folder, where, dir, e, 1);
       } else if (m_bMatchAll || kvlib_files::WildcardMatch(m_fsFilter, e->d_name)) {
-        if (HandleOneFile(folder, fsFolder, dirFd, e, 0) == 1) ++added;
+        if (HandleOneFile(folder, where, dir, e, 0) == 1) ++added;
       }
       if (Cancelled()) break;
     }
@@ -198,23 +223,25 @@ int CHwDir::FindAllFileUnderOneDir(const std::string& folder, const std::string&
   return added;
 }
 
-int CHwDir::HandleOneFile(const std::string& folder, const std::string& fsFolder, int dirFd,
-                          const struct dirent64* e, int searchFlag) {
+int CHwDir::HandleOneFile(const std::string& folder, const PendingFs& where,
+                          const std::shared_ptr<OpenDir>& dir, const struct dirent64* e, int searchFlag) {
   const char* name = e->d_name;
   if (name[0] == '.') return -1;
-  if (IsFolderEntry(dirFd, e)) {
+  if (IsFolderEntry(dir->fd, e)) {
     if (searchFlag != 1 || !m_bRecursive) return -1;
     std::string sub = folder + kvplat::FsNameToAnsi(name) + '/';
-    std::string fsSub = fsFolder + name + '/';
     m_pPendingDirs->Add(CString(sub));
-    m_pPendingFsDirs->Add(CString(std::move(fsSub)));
     m_pDirArray->Add(CString(std::move(sub)));
+    // The folder stays open for its sub-folders while few are; a very deep walk opens the rest by
+    // their paths.
+    std::shared_ptr<OpenDir> parent = m_nOpenDirs <= kMaxOpenDirs ? dir : nullptr;
+    m_pPendingFs->push_back(PendingFs{where.path + name + '/', std::move(parent), where.path.size()});
     return 2;
   }
   if (searchFlag != 0) return -1;
   // The entry itself: a link is listed with its own size and never followed.
   struct stat st;
-  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) return -1;
+  if (fstatat(dir->fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) return -1;
   std::string ansiName = kvplat::FsNameToAnsi(name);
   size_t cut = std::min(static_cast<size_t>(m_nBaseLen), folder.size());
   std::string text;

@@ -177,6 +177,43 @@ TEST(Walker, NamesInAnyEncoding) {
   EXPECT_EQ(p.GetAmountBytes(), 2u);
 }
 
+int OpenDescriptors() {
+  CHwDir fds("/proc/self/fd", 0, 1);
+  return fds.m_pFileArray->GetSize();
+}
+
+TEST(Walker, DeepTreesAreWalkedWholeWithoutLeakingDescriptors) {
+  // Each level holds a file, five empty folders and "x", the way down: unless "x" comes last in a
+  // level, a sibling still pending keeps that level open, and 100 levels are more than the walker
+  // keeps open, so the deepest pending folders are opened by their paths.
+  kvtest::TempDir t("kvwalk");
+  std::string level;
+  for (int i = 0; i < 100; ++i) {
+    t.Write(level + "f", "12");
+    for (int e = 0; e < 5; ++e) mkdir((t / (level + "e" + std::to_string(e))).c_str(), 0755);
+    if (i < 99) level += "x/";
+  }
+  const int before = OpenDescriptors();
+  {
+    CHwDir w(t.path().c_str(), 1, 0);
+    EXPECT_EQ(w.m_pFileArray->GetSize(), 100);
+    EXPECT_EQ(w.GetAmountBytes(), 200u);
+    EXPECT_EQ(w.m_pDirArray->GetSize(), 599);
+  }
+  {
+    // A cancelled walk lets go of the folders still pending too.
+    CHwDir* self = nullptr;
+    std::thread canceller([&] {
+      CHwDir* w;
+      while (!(w = __atomic_load_n(&self, __ATOMIC_ACQUIRE))) std::this_thread::yield();
+      w->Cancel();
+    });
+    CHwDir w(t.path().c_str(), 1, 0, &self);
+    canceller.join();
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
 TEST(Walker, StartPathThatWouldBeCutIsNotWalked) {
   kvtest::TempDir t("kvwalk");
   t.Write("a.txt");
