@@ -75,6 +75,7 @@ TEST_F(Env, ListEditsOfTheUserPath) {
       {"last entry removed deletes", "C:\\T", "c:\\t", KENV_USER | KENV_LIST_REMOVE, "<none>", 3},
       {"removing from nothing", nullptr, "C:\\T", KENV_USER | KENV_LIST_REMOVE, "<none>", 3},
       {"GBK entries", "\xD6\xD0;\xCE\xC4", "\xCE\xC4", KENV_USER | KENV_LIST_REMOVE, "\xD6\xD0", 3},
+      {"a trail byte 0x5C is no escape", "a;\x95\x5C;b", "\x95\x5C", KENV_USER | KENV_LIST_REMOVE, "a;b", 3},
       // Without list bits the value replaces the variable.
       {"replaced", "C:\\A", "x;y", KENV_USER, "x;y", 3},
       {"replaced and tidied", "C:\\A", " x ;;X; y", KENV_USER | KENV_DROP_REPEATS, "x;y", 3},
