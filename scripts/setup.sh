@@ -13,6 +13,7 @@ packages=(
   xvfb xauth fonts-wqy-microhei imagemagick
   fonts-dejavu-core                             # a real TrueType file for the font tests
   openbox                                       # window frames in the dialog screenshots
+  fd-find                                       # a peer of the directory walker's benchmark
   nodejs npm
   locales libc-l10n                             # Chinese system messages for the message-text test
 )
