@@ -120,7 +120,8 @@ KVLIB_API void InputVirtualControl(int vk);
 KVLIB_API HANDLE StartProcess(const char* application, char* commandLine, PROCESS_INFORMATION* info);
 
 // Opens a document, folder or URL with the desktop's opener, or starts a program with
-// `parameters`, in `folder` (null: the caller's). Verbs: null and "open"; any other fails. *instance
+// `parameters`, in `folder` (null: the caller's); %NAME% in the file and the folder is replaced by
+// the environment variable's value. Verbs: null and "open"; any other fails. *instance
 // (may be null) receives a code above 32 on success, else an error code (2 not found, 5 access
 // denied, 31 nothing to open it with).
 KVLIB_API BOOL StartShellExecute(const char* file, const char* parameters, const char* folder,

@@ -34,6 +34,32 @@ std::vector<std::string> ToFsNames(const std::vector<std::string>& ansi) {
   return out;
 }
 
+// %NAME% replaced by the variable's value, as the shell does for the file and the folder it is
+// given; a name that is not set stays as it is written.
+std::string ExpandVariables(const std::string& s) {
+  std::string out;
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t open = s.find('%', i);
+    size_t close = open == std::string::npos ? open : s.find('%', open + 1);
+    if (close == std::string::npos) {
+      out.append(s, i, std::string::npos);
+      break;
+    }
+    out.append(s, i, open - i);
+    std::string name = s.substr(open + 1, close - open - 1);
+    const char* value = name.empty() ? nullptr : std::getenv(name.c_str());
+    if (value) {
+      out += value;
+      i = close + 1;
+    } else {
+      out.append(s, open, close - open);  // the closing '%' may open the next name
+      i = close;
+    }
+  }
+  return out;
+}
+
 // "scheme:..." with a scheme of two letters or more, so that a drive letter is no URL.
 bool IsUrl(const std::string& s) {
   size_t colon = s.find(':');
@@ -92,9 +118,9 @@ int OpenWithDesktop(const std::string& target, const char* folder) {
 int ShellExecute(const char* file, const char* parameters, const char* folder, const char* verb) {
   if (verb && *verb && strcasecmp(verb, "open") != 0) return kNoAssociation;
   if (!file || !*file) return kFileNotFound;
-  std::string dir = folder && *folder ? kvplat::AnsiToFsName(folder) : std::string();
+  std::string dir = folder && *folder ? ExpandVariables(kvplat::AnsiToFsName(folder)) : std::string();
   const char* cwd = dir.empty() ? nullptr : dir.c_str();
-  std::string target = kvplat::AnsiToFsName(file);
+  std::string target = ExpandVariables(kvplat::AnsiToFsName(file));
   if (IsUrl(target)) return OpenWithDesktop(target, cwd);
 
   std::string path = target;

@@ -231,16 +231,25 @@ TEST_F(ShellExecuteTest, DocumentsFoldersAndUrlsGoToTheOpener) {
   SetUpOpener(0);
   std::string doc = dir_.Write("docs/report.txt", "x");
   std::string docs = dir_ / "docs";
+  std::string cwd = Cwd();
+  dir_.Write("docs/%KVTEST_UNSET%report.txt");
+  kvtest::ScopedEnv docsVar("KVTEST_DOCS", docs), nameVar("KVTEST_NAME", "report.txt"),
+      unset("KVTEST_UNSET", nullptr);
   struct Case {
     std::string file;
     const char* folder;
     const char* verb;
-    std::string target;  // what the opener is given
+    std::string openerFolder;  // where the opener runs
+    std::string target;        // what it is given
   } cases[] = {
-      {doc, nullptr, nullptr, doc},
-      {"report.txt", docs.c_str(), "open", doc},  // relative to the folder
-      {"https://example.org/a b?x=1", nullptr, "OPEN", "https://example.org/a b?x=1"},
-      {docs, nullptr, "", docs},
+      {doc, nullptr, nullptr, cwd, doc},
+      {"report.txt", docs.c_str(), "open", docs, doc},  // relative to the folder
+      {"https://example.org/a b?x=1", nullptr, "OPEN", cwd, "https://example.org/a b?x=1"},
+      {docs, nullptr, "", cwd, docs},
+      // Variables in the file and the folder are replaced; unknown ones stay.
+      {"%KVTEST_DOCS%/report.txt", nullptr, nullptr, cwd, doc},
+      {"report.txt", "%KVTEST_DOCS%", nullptr, docs, doc},
+      {"%KVTEST_UNSET%%KVTEST_NAME%", "%KVTEST_DOCS%", nullptr, docs, docs + "/%KVTEST_UNSET%report.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -248,7 +257,7 @@ TEST_F(ShellExecuteTest, DocumentsFoldersAndUrlsGoToTheOpener) {
     unlink((dir_ / "opened.txt").c_str());
     EXPECT_TRUE(StartShellExecute(c.file.c_str(), "ignored", c.folder, c.verb, &instance));
     EXPECT_GT(instance, 32);
-    EXPECT_EQ(Opened(), (c.folder ? c.folder : Cwd()) + "\n" + c.target + "\n");
+    EXPECT_EQ(Opened(), c.openerFolder + "\n" + c.target + "\n");
   }
 }
 
