@@ -1,6 +1,7 @@
 // The folder dialog opened and driven by code under a virtual display, with its history in a
 // registry of the test's own.
 #include <gtest/gtest.h>
+#include <wx/frame.h>
 
 #include <kvmfclib/folder_dialog.h>
 
@@ -184,6 +185,20 @@ TEST_F(FolderDialogTest, AFolderThatIsNotThereIsRefusedAndTheDialogStaysOpen) {
   EXPECT_EQ((std::vector<std::string>{"The folder '/no/such/folder' isn't accessible."}), messages.texts());
   EXPECT_EQ("", dialog.GetPath().str());
   EXPECT_EQ("", profile_.GetProfileString("FolderHistory", "Folder0000").str());
+}
+
+TEST_F(FolderDialogTest, StaysOverItsParentWindow) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "host");
+  frame->Show();
+  CXFolderDialog dialog(nullptr, 0, frame);
+  GtkWindow* parent = nullptr;
+  Run(dialog, [&](GtkWidget* chooser) {
+    parent = gtk_window_get_transient_for(GTK_WINDOW(chooser));
+    Cancel(chooser);
+  });
+  EXPECT_EQ(GTK_WINDOW(frame->GetHandle()), parent);
+  frame->Destroy();
+  kvtest::gui::Pump();
 }
 
 TEST_F(FolderDialogTest, ViewModeIsKeptInTheProfile) {
