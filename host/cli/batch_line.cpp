@@ -1,0 +1,62 @@
+#include "batch_line.h"
+
+namespace steelfolio::cli {
+namespace {
+
+std::string Trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::vector<std::string> SplitCsv(const std::string& line) {
+  std::vector<std::string> fields;
+  std::string field;
+  bool quoted = false;
+  bool wasQuoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"' && Trim(field).empty()) {
+      field.clear();
+      quoted = wasQuoted = true;
+    } else if (c == ',') {
+      fields.push_back(wasQuoted ? field : Trim(field));
+      field.clear();
+      wasQuoted = false;
+    } else if (!(wasQuoted && (c == ' ' || c == '\t'))) {
+      field += c;
+    }
+  }
+  fields.push_back(wasQuoted ? field : Trim(field));
+  return fields;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitBatchLine(const std::string& raw) {
+  std::string line = raw;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const std::string trimmed = Trim(line);
+  if (trimmed.empty() || trimmed[0] == '#') return {};
+  if (trimmed.find(',') != std::string::npos) return SplitCsv(trimmed);
+  std::vector<std::string> fields;
+  size_t i = 0;
+  while (i < trimmed.size()) {
+    const size_t end = trimmed.find_first_of(" \t", i);
+    fields.push_back(trimmed.substr(i, end == std::string::npos ? std::string::npos : end - i));
+    if (end == std::string::npos) break;
+    i = trimmed.find_first_not_of(" \t", end);
+  }
+  return fields;
+}
+
+}  // namespace steelfolio::cli

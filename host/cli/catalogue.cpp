@@ -1,0 +1,175 @@
+#include "catalogue.h"
+
+#include <kvlib/file.h>
+#include <kvplat/codepage.h>
+
+#include "ado_operator.h"
+#include "db_locator.h"
+
+namespace steelfolio::cli {
+namespace {
+
+const char kMetaTable[] = "元信息";
+constexpr unsigned kUtf8 = 65001;
+
+std::string WideToUtf8(std::wstring_view wide) {
+  std::string out;
+  if (!kvplat::WideToMultiByte(kUtf8, wide, out)) return {};
+  return out;
+}
+
+bool Utf8ToAnsi(const std::string& utf8, std::string& ansi) {
+  std::wstring wide;
+  return kvplat::MultiByteToWide(kUtf8, utf8, wide) && kvplat::WideToMultiByte(kvplat::AnsiCodePage(), wide, ansi);
+}
+
+std::string AnsiToUtf8(const std::string& ansi) {
+  std::wstring wide;
+  if (!kvplat::MultiByteToWide(kvplat::AnsiCodePage(), ansi, wide)) return ansi;
+  return WideToUtf8(wide);
+}
+
+// A field value as text: null and empty stay null; text goes to UTF-8 from the wide text; any
+// other value is converted to text by the automation layer.
+FieldText ValueText(const _variant_t& value) {
+  if (value.vt == VT_EMPTY || value.vt == VT_NULL) return std::nullopt;
+  if (value.vt == VT_BSTR) {
+    return value.bstrVal ? WideToUtf8(std::wstring_view(value.bstrVal, SysStringLen(value.bstrVal))) : std::string();
+  }
+  _variant_t text;
+  if (FAILED(VariantChangeType(&text, &value, 0, VT_BSTR)) || text.vt != VT_BSTR || !text.bstrVal) return std::string();
+  return WideToUtf8(std::wstring_view(text.bstrVal, SysStringLen(text.bstrVal)));
+}
+
+std::string ProgramFolder() {
+  char buf[MAX_PATH] = {};
+  if (GetAppDir2Buf(buf, MAX_PATH) <= 0) return "./";
+  return buf;
+}
+
+std::string ParentFolder(const std::string& dir) {
+  char buf[MAX_PATH] = {};
+  if (!GetPathParent(dir.c_str(), buf, MAX_PATH, '/')) return dir;
+  return buf;
+}
+
+bool EndsWithIgnoringCase(const std::string& text, const std::string& tail) {
+  if (text.size() < tail.size()) return false;
+  for (size_t i = 0; i < tail.size(); ++i) {
+    char c = text[text.size() - tail.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != tail[i]) return false;
+  }
+  return true;
+}
+
+// Why the file could not be opened, from a second attempt that keeps the provider's own account.
+std::string OpenFailure(adoOperator& op, const std::string& ansiPath, const std::string& password) {
+  const std::string connection = op.BuildConnectionString(ansiPath.c_str(), op.GetUser().c_str(), password.c_str());
+  if (connection.empty()) return "the path is too long";
+  try {
+    _ConnectionPtr probe;
+    if (FAILED(probe.CreateInstance())) return "no connection object";
+    try {
+      probe->Open(connection, std::string(), std::string(), 0);
+    } catch (const _com_error& e) {
+      if (e.Error() == kvplat::ado::DB_SEC_E_AUTH_FAILED) return "wrong database password (the catalogue is locked)";
+      const std::string detail = probe->GetErrorDescription();
+      return detail.empty() ? std::string(e.ErrorMessage()) : detail;
+    }
+    probe->Close();
+    return "the database could not be opened";
+  } catch (const _com_error& e) {
+    return e.ErrorMessage();
+  }
+}
+
+}  // namespace
+
+Catalogue::Catalogue() = default;
+Catalogue::~Catalogue() = default;
+
+bool Catalogue::Open(const CatalogueOptions& options, std::string& error) {
+  DatabaseLocation where;
+  if (options.path.empty()) {
+    const std::string appDir = ProgramFolder();
+    where = LocateDatabase(appDir, ParentFolder(appDir), [](const std::string& p) { return FileExist(p.c_str()) != 0; });
+  } else {
+    if (!Utf8ToAnsi(options.path, where.path)) {
+      error = "cannot open " + options.path + ": the name cannot be written in the code page";
+      return false;
+    }
+    where.useAce = EndsWithIgnoringCase(options.path, ".accdb") ? 1 : 0;
+  }
+  path_ = options.path.empty() ? AnsiToUtf8(where.path) : options.path;
+  operator_ = std::make_unique<adoOperator>(where.path.c_str(), static_cast<short>(where.useAce));
+  const std::string password = options.password ? *options.password : operator_->GetPassword();
+  if (!FileExist(where.path.c_str())) {
+    error = "cannot open " + path_ + ": no such file";
+    return false;
+  }
+  if (!operator_->GetConnection(where.path.c_str(), operator_->GetUser().c_str(), password.c_str())) {
+    error = "cannot open " + path_ + ": " + OpenFailure(*operator_, where.path, password);
+    return false;
+  }
+  return true;
+}
+
+bool Catalogue::Query(const std::string& table, RecordTable& out) {
+  // Table names come from the database itself; the statement is in the ANSI code page, as the
+  // viewer builds it.
+  std::string name;
+  if (!operator_ || !Utf8ToAnsi(table, name)) return false;
+  const std::string sql = "SELECT * FROM " + name;
+  _RecordsetPtr records = operator_->OpenRecordset(sql.c_str());
+  if (!records) return false;
+  RecordTable result;
+  try {
+    kvplat::ado::FieldsPtr fields = records->GetFields();
+    const long count = fields->GetCount();
+    for (long i = 0; i < count; ++i) result.fields.push_back(WideToUtf8(fields->GetItem(i)->GetName()));
+    while (!records->GetadoEOF()) {
+      std::vector<FieldText> record;
+      record.reserve(static_cast<size_t>(count));
+      for (long i = 0; i < count; ++i) record.push_back(ValueText(fields->GetItem(i)->GetValue()));
+      result.records.push_back(std::move(record));
+      records->MoveNext();
+    }
+  } catch (const _com_error&) {
+    return false;
+  }
+  out = std::move(result);
+  return true;
+}
+
+std::string Catalogue::LastError() {
+  if (!operator_) return {};
+  _ConnectionPtr connection = operator_->GetConnection(operator_->GetPath().c_str(), operator_->GetUser().c_str(),
+                                                       operator_->GetPassword().c_str());
+  return connection ? connection->GetErrorDescription() : std::string();
+}
+
+bool Catalogue::Groups(std::vector<CategoryGroup>& out) {
+  RecordTable meta;
+  if (!Query(kMetaTable, meta)) return false;
+  out = BuildCategoryTree(meta);
+  return true;
+}
+
+bool Catalogue::Table(const std::string& category, SizeTable& out) {
+  RecordTable records;
+  if (!Query(category, records)) return false;
+  out = MakeSizeTable(records);
+  return true;
+}
+
+std::optional<Provenance> Catalogue::ProvenanceOf(const std::string& category) {
+  if (!provenanceRead_) {
+    provenanceRead_ = true;
+    // The provenance table is optional: without it there is no provenance.
+    if (!Query(kProvenanceTable, provenance_)) provenance_ = {};
+  }
+  return FindProvenance(provenance_, category);
+}
+
+}  // namespace steelfolio::cli

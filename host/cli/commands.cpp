@@ -1,0 +1,490 @@
+#include "commands.h"
+
+#include <clocale>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "batch_line.h"
+#include "catalogue.h"
+#include "length_calculator.h"
+#include "lookup_panel.h"
+#include "names.h"
+#include "size_lookup.h"
+#include "table_text.h"
+#include "text_output.h"
+
+#ifndef STEELFOLIO_VERSION
+#define STEELFOLIO_VERSION "0"
+#endif
+
+namespace steelfolio::cli {
+namespace {
+
+const char kUsage[] =
+    "Usage: steelfolio                         open the catalogue viewer\n"
+    "       steelfolio list [--format text|json]\n"
+    "       steelfolio show CATEGORY [--format text|csv|json]\n"
+    "       steelfolio lookup CATEGORY SIZE [THICKNESS] [--length METRES] [--pieces N] [--format text|json]\n"
+    "       steelfolio lookup --batch FILE|- [--format text|json]\n"
+    "Options: --db PATH  read another catalogue; --password TEXT  its database password;\n"
+    "         --help; --version\n"
+    "Batch lines: CATEGORY SIZE [THICKNESS] [LENGTH] [PIECES], separated by blanks or commas (CSV);\n"
+    "  THICKNESS only for categories with thickness columns (in CSV its column stays empty otherwise).\n"
+    "Exit codes: 0 done; 1 category, size or thickness not found; 2 usage; 3 catalogue cannot be\n"
+    "  opened or read; 4 batch finished with bad lines.\n";
+
+struct Options {
+  std::string command;
+  std::vector<std::string> words;
+  std::string format = "text";
+  CatalogueOptions catalogue;
+  std::optional<std::string> length;
+  std::optional<std::string> pieces;
+  std::optional<std::string> batch;
+  bool help = false;
+  bool version = false;
+};
+
+void Write(std::FILE* f, const std::string& text) { std::fwrite(text.data(), 1, text.size(), f); }
+
+// A failure with its exit code and message.
+struct Failure {
+  int code = kExitOk;
+  std::string message;
+};
+
+bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> inlineValue;
+    if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
+      inlineValue = arg.substr(arg.find('=') + 1);
+      arg = arg.substr(0, arg.find('='));
+    }
+    auto value = [&](std::optional<std::string>& slot) {
+      if (inlineValue) {
+        slot = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        slot = args[++i];
+      } else {
+        error = "option " + arg + " needs a value";
+        return false;
+      }
+      return true;
+    };
+    std::optional<std::string> v;
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
+    } else if (arg == "--db" || arg == "--password" || arg == "--format" || arg == "--length" || arg == "--pieces" ||
+               arg == "--batch") {
+      if (!value(v)) return false;
+      if (arg == "--db") o.catalogue.path = *v;
+      if (arg == "--password") o.catalogue.password = *v;
+      if (arg == "--format") o.format = *v;
+      if (arg == "--length") o.length = v;
+      if (arg == "--pieces") o.pieces = v;
+      if (arg == "--batch") o.batch = v;
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+      error = "unknown option " + arg;
+      return false;
+    } else if (o.command.empty()) {
+      o.command = arg;
+    } else {
+      o.words.push_back(arg);
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> AllCategories(const std::vector<CategoryGroup>& groups) {
+  std::vector<std::string> names;
+  for (const auto& g : groups) names.insert(names.end(), g.categories.begin(), g.categories.end());
+  return names;
+}
+
+std::string Suggest(const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  std::string text = "; did you mean: ";
+  for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + names[i];
+  return text;
+}
+
+std::string JsonProvenance(const std::optional<Provenance>& p) {
+  if (!p) return "null";
+  return "{\"standard\":" + JsonString(p->standard) + ",\"unit\":" + JsonString(p->unit) +
+         ",\"formula\":" + JsonString(p->formula) + ",\"rounding\":" + JsonString(p->rounding) +
+         ",\"confidence\":" + JsonString(p->confidence) + "}";
+}
+
+std::string JsonArray(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + JsonString(items[i]);
+  return out + "]";
+}
+
+// The catalogue with its categories, opened once per run; tables are read once each.
+class Session {
+ public:
+  explicit Session(const CatalogueOptions& options) : options_(options) {}
+
+  Failure Open() {
+    std::string error;
+    if (!catalogue_.Open(options_, error)) return {kExitCatalogue, error};
+    if (!catalogue_.Groups(groups_)) return Unreadable("the category list of " + catalogue_.Path());
+    categories_ = AllCategories(groups_);
+    return {};
+  }
+
+  const std::vector<CategoryGroup>& Groups() const { return groups_; }
+  Catalogue& Data() { return catalogue_; }
+
+  // The category text names, or a failure with the closest names.
+  Failure Resolve(const std::string& text, std::string& category) const {
+    category = ResolveName(text, categories_);
+    if (category.empty()) return {kExitNotFound, "unknown category \"" + text + "\"" + Suggest(ClosestNames(text, categories_))};
+    return {};
+  }
+
+  // The category's table, read on first use.
+  Failure Table(const std::string& category, const SizeTable*& table) {
+    auto it = tables_.find(category);
+    if (it == tables_.end()) {
+      SizeTable loaded;
+      if (!catalogue_.Table(category, loaded)) return Unreadable("the table of " + category);
+      it = tables_.emplace(category, std::move(loaded)).first;
+    }
+    table = &it->second;
+    return {};
+  }
+
+ private:
+  Failure Unreadable(const std::string& what) {
+    const std::string why = catalogue_.LastError();
+    return {kExitCatalogue, "cannot read " + what + (why.empty() ? "" : ": " + why)};
+  }
+
+  CatalogueOptions options_;
+  Catalogue catalogue_;
+  std::vector<CategoryGroup> groups_;
+  std::vector<std::string> categories_;
+  std::map<std::string, SizeTable> tables_;
+};
+
+struct LookupRequest {
+  std::string category;  // as typed
+  std::string size;
+  std::string thickness;
+  std::optional<std::string> length;
+  std::optional<std::string> pieces;
+};
+
+struct LookupAnswer {
+  std::string category;
+  SizeLookupResult result;
+  std::string total;  // kg, when a length was given
+  std::optional<Provenance> provenance;
+};
+
+// Why a lookup the panel's rules turned down found nothing: the size, the thickness or the cell.
+Failure ExplainMiss(const LookupPanel& panel, const LookupRequest& request, const std::string& category) {
+  if (panel.ResultRow() < 0) return {kExitNotFound, "the category " + category + " has no lookup"};
+  bool sizeKnown = false;
+  for (const auto& key : panel.KeyOptions()) {
+    if (!request.size.empty() && key.find(request.size) != std::string::npos) sizeKnown = true;
+  }
+  if (!sizeKnown) {
+    return {kExitNotFound, "no size \"" + request.size + "\" in " + category + Suggest(ClosestNames(request.size, panel.KeyOptions()))};
+  }
+  if (panel.IsMatrix()) {
+    const auto& options = panel.HeadingOptions();
+    if (request.thickness.empty()) {
+      std::string list;
+      for (const auto& h : options) list += (list.empty() ? "" : " ") + h;
+      return {kExitNotFound, category + " needs a thickness: one of " + list};
+    }
+    bool thicknessKnown = false;
+    for (const auto& h : options) thicknessKnown = thicknessKnown || h == request.thickness;
+    if (!thicknessKnown) {
+      return {kExitNotFound, "no thickness \"" + request.thickness + "\" in " + category +
+                                 Suggest(ClosestNames(request.thickness, options))};
+    }
+    return {kExitNotFound, "size " + request.size + " is not made in thickness " + request.thickness + " (" + category + ")"};
+  }
+  return {kExitNotFound, "no value for size " + request.size + " in " + category};
+}
+
+Failure Lookup(Session& session, const LookupRequest& request, LookupAnswer& answer) {
+  if (Failure f = session.Resolve(request.category, answer.category); f.code) return f;
+  const SizeTable* table = nullptr;
+  if (Failure f = session.Table(answer.category, table); f.code) return f;
+  answer.result = LookupSize(answer.category, *table, request.size, request.thickness);
+  if (!answer.result.found) {
+    LookupPanel panel;
+    panel.Build(*table, answer.category);
+    return ExplainMiss(panel, request, answer.category);
+  }
+  if (request.pieces && !request.length) return {kExitUsage, "--pieces needs --length"};
+  if (request.length) {
+    const LengthTotal total = TotalWeight(answer.result.value, answer.result.unit, *request.length, request.pieces.value_or("1"));
+    switch (total.status) {
+      case LengthTotal::ready: answer.total = total.text; break;
+      case LengthTotal::notAWeight:
+        return {kExitNotFound, answer.category + " gives " + answer.result.label + ", not a weight per metre: no total for a length"};
+      default:
+        return {kExitUsage, "a length is a number of metres above 0 and pieces a whole number from 1 to 1000000"};
+    }
+  }
+  answer.provenance = session.Data().ProvenanceOf(answer.category);
+  return {};
+}
+
+std::string AnswerText(const LookupAnswer& a, const LookupRequest& request) {
+  std::string line = a.category + " " + a.result.key;
+  if (!a.result.thickness.empty()) line += " " + a.result.thickness;
+  line += ": " + a.result.value;
+  if (!a.result.unit.empty()) line += " " + a.result.unit;
+  if (!a.total.empty()) line += " × " + *request.length + " m × " + request.pieces.value_or("1") + " = " + a.total + " kg";
+  return line + "\n";
+}
+
+std::string AnswerJson(const LookupAnswer& a, const LookupRequest& request, long lineNumber) {
+  std::string json = "{";
+  if (lineNumber > 0) json += "\"line\":" + std::to_string(lineNumber) + ",";
+  json += "\"category\":" + JsonString(a.category) + ",\"size\":" + JsonString(request.size) +
+          ",\"key\":" + JsonString(a.result.key) + ",\"thickness\":" +
+          (a.result.thickness.empty() ? std::string("null") : JsonString(a.result.thickness)) +
+          ",\"label\":" + JsonString(a.result.label) + ",\"value\":" + JsonString(a.result.value) +
+          ",\"unit\":" + JsonString(a.result.unit);
+  if (!a.total.empty()) {
+    json += ",\"length\":" + JsonString(*request.length) + ",\"pieces\":" + JsonString(request.pieces.value_or("1")) +
+            ",\"total\":" + JsonString(a.total) + ",\"totalUnit\":\"kg\"";
+  }
+  return json + ",\"provenance\":" + JsonProvenance(a.provenance) + "}\n";
+}
+
+int RunList(Session& session, const Options& o, std::FILE* out) {
+  if (o.format == "json") {
+    std::string json = "[";
+    for (size_t i = 0; i < session.Groups().size(); ++i) {
+      const auto& g = session.Groups()[i];
+      json += std::string(i ? "," : "") + "{\"group\":" + JsonString(g.label) + ",\"categories\":" + JsonArray(g.categories) + "}";
+    }
+    Write(out, json + "]\n");
+    return kExitOk;
+  }
+  std::string text;
+  for (const auto& g : session.Groups()) {
+    text += g.label + "\n";
+    for (const auto& c : g.categories) text += "  " + c + "\n";
+  }
+  Write(out, text);
+  return kExitOk;
+}
+
+int RunShow(Session& session, const Options& o, std::FILE* out, std::FILE* err) {
+  std::string category;
+  if (Failure f = session.Resolve(o.words[0], category); f.code) {
+    Write(err, "steelfolio: " + f.message + "\n");
+    return f.code;
+  }
+  const SizeTable* table = nullptr;
+  if (Failure f = session.Table(category, table); f.code) {
+    Write(err, "steelfolio: " + f.message + "\n");
+    return f.code;
+  }
+  const auto provenance = session.Data().ProvenanceOf(category);
+  if (o.format == "csv") {
+    std::string csv = TableToCsv(*table);
+    // The export file's byte-order mark is for spreadsheet programs; a stream gets plain UTF-8.
+    if (csv.rfind("\xEF\xBB\xBF", 0) == 0) csv.erase(0, 3);
+    Write(out, csv);
+  } else if (o.format == "json") {
+    std::string json = "{\"category\":" + JsonString(category) + ",\"headings\":" + JsonArray(table->headings) + ",\"rows\":[";
+    for (int r = 0; r < table->Rows(); ++r) json += std::string(r ? "," : "") + JsonArray(table->rows[static_cast<size_t>(r)]);
+    Write(out, json + "],\"provenance\":" + JsonProvenance(provenance) + "}\n");
+  } else {
+    std::vector<std::vector<std::string>> rows;
+    rows.push_back(table->headings);
+    rows.insert(rows.end(), table->rows.begin(), table->rows.end());
+    std::vector<bool> right;
+    for (int c = 0; c < table->Cols(); ++c) right.push_back(c > 0 && IsNumberColumn(*table, c));
+    Write(out, CategoryHeading(category, provenance).text + "\n" + AlignColumns(rows, right));
+  }
+  return kExitOk;
+}
+
+int RunLookup(Session& session, const Options& o, std::FILE* out, std::FILE* err) {
+  LookupRequest request{o.words[0], o.words[1], o.words.size() > 2 ? o.words[2] : "", o.length, o.pieces};
+  LookupAnswer answer;
+  if (Failure f = Lookup(session, request, answer); f.code) {
+    Write(err, "steelfolio: " + f.message + "\n");
+    return f.code;
+  }
+  Write(out, o.format == "json" ? AnswerJson(answer, request, 0) : AnswerText(answer, request));
+  return kExitOk;
+}
+
+// One line of a bill of materials as a request; the thickness field is there only for a
+// category whose panel takes one (in CSV its column is always there).
+Failure BatchRequest(Session& session, const std::vector<std::string>& fields, bool csv, LookupRequest& request) {
+  if (fields.size() < 2) return {kExitUsage, "a line needs a category and a size"};
+  request.category = fields[0];
+  request.size = fields[1];
+  std::string category;
+  if (Failure f = session.Resolve(request.category, category); f.code) return f;
+  const SizeTable* table = nullptr;
+  if (Failure f = session.Table(category, table); f.code) return f;
+  LookupPanel panel;
+  panel.Build(*table, category);
+  size_t next = 2;
+  if (panel.IsMatrix() || csv) {
+    if (next < fields.size()) request.thickness = fields[next];
+    ++next;
+  }
+  if (request.thickness == "-") request.thickness.clear();
+  auto take = [&](std::optional<std::string>& slot) {
+    if (next < fields.size() && !fields[next].empty() && fields[next] != "-") slot = fields[next];
+    ++next;
+  };
+  take(request.length);
+  take(request.pieces);
+  if (next < fields.size()) return {kExitUsage, "too many fields (" + std::to_string(fields.size()) + ")"};
+  return {};
+}
+
+int RunBatch(Session& session, const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
+  std::FILE* file = in;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(nullptr, std::fclose);
+  if (*o.batch != "-") {
+    owned.reset(std::fopen(o.batch->c_str(), "rb"));
+    if (!owned) {
+      Write(err, "steelfolio: cannot read " + *o.batch + "\n");
+      return kExitUsage;
+    }
+    file = owned.get();
+  }
+  const bool json = o.format == "json";
+  long lineNumber = 0;
+  long bad = 0;
+  bool first = true;
+  std::string line;
+  std::string buffer;
+  char chunk[65536];
+  auto handle = [&](const std::string& text) {
+    ++lineNumber;
+    std::vector<std::string> fields = SplitBatchLine(text);
+    if (fields.empty()) return;
+    const bool csv = text.find(',') != std::string::npos;
+    // A CSV heading line names its columns instead of giving a size.
+    if (first && csv && (fields[0] == "category" || fields[0] == "Category")) {
+      first = false;
+      return;
+    }
+    first = false;
+    LookupRequest request;
+    LookupAnswer answer;
+    Failure f = BatchRequest(session, fields, csv, request);
+    if (!f.code) f = Lookup(session, request, answer);
+    if (f.code) {
+      ++bad;
+      if (f.code == kExitCatalogue) Write(err, "steelfolio: line " + std::to_string(lineNumber) + ": " + f.message + "\n");
+      buffer += json ? "{\"line\":" + std::to_string(lineNumber) + ",\"error\":" + JsonString(f.message) + "}\n"
+                     : "line " + std::to_string(lineNumber) + ": error: " + f.message + "\n";
+    } else {
+      buffer += json ? AnswerJson(answer, request, lineNumber) : AnswerText(answer, request);
+    }
+    if (buffer.size() > 65536) {
+      Write(out, buffer);
+      buffer.clear();
+    }
+  };
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    size_t start = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (chunk[i] != '\n') continue;
+      line.append(chunk + start, i - start);
+      handle(line);
+      line.clear();
+      start = i + 1;
+    }
+    line.append(chunk + start, n - start);
+  }
+  if (!line.empty()) handle(line);
+  Write(out, buffer);
+  if (std::ferror(file)) {
+    Write(err, "steelfolio: reading " + *o.batch + " failed\n");
+    return kExitUsage;
+  }
+  if (bad) {
+    Write(err, "steelfolio: " + std::to_string(bad) + " of the lines could not be looked up\n");
+    return kExitBatchErrors;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunCommand(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err) {
+  // Column widths of Chinese text depend on the character type; the rest stays in "C".
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  Options o;
+  std::string error;
+  if (!ParseArgs(args, o, error)) {
+    Write(err, "steelfolio: " + error + "\n" + kUsage);
+    return kExitUsage;
+  }
+  if (o.help) {
+    Write(out, kUsage);
+    return kExitOk;
+  }
+  if (o.version) {
+    Write(out, std::string("steelfolio ") + STEELFOLIO_VERSION + "\n");
+    return kExitOk;
+  }
+  size_t wantWords = 0;
+  std::vector<std::string> formats = {"text", "json"};
+  if (o.command == "list") {
+  } else if (o.command == "show") {
+    wantWords = 1;
+    formats.push_back("csv");
+  } else if (o.command == "lookup") {
+    wantWords = o.batch ? 0 : 2;
+  } else {
+    Write(err, "steelfolio: " + (o.command.empty() ? std::string("no command") : "unknown command " + o.command) + "\n" + kUsage);
+    return kExitUsage;
+  }
+  const size_t maxWords = o.command == "lookup" && !o.batch ? 3 : wantWords;
+  if (o.words.size() < wantWords || o.words.size() > maxWords) {
+    Write(err, "steelfolio: wrong number of arguments for " + o.command + "\n" + kUsage);
+    return kExitUsage;
+  }
+  bool formatKnown = false;
+  for (const auto& f : formats) formatKnown = formatKnown || f == o.format;
+  if (!formatKnown) {
+    Write(err, "steelfolio: " + o.command + " has no format " + o.format + "\n");
+    return kExitUsage;
+  }
+  if ((o.length || o.pieces || o.batch) && o.command != "lookup") {
+    Write(err, "steelfolio: --length, --pieces and --batch go with lookup\n");
+    return kExitUsage;
+  }
+  if (o.batch && (o.length || o.pieces)) {
+    Write(err, "steelfolio: in --batch, lengths and pieces are given on each line\n");
+    return kExitUsage;
+  }
+  Session session(o.catalogue);
+  if (Failure f = session.Open(); f.code) {
+    Write(err, "steelfolio: " + f.message + "\n");
+    return f.code;
+  }
+  if (o.command == "list") return RunList(session, o, out);
+  if (o.command == "show") return RunShow(session, o, out, err);
+  if (o.batch) return RunBatch(session, o, in, out, err);
+  return RunLookup(session, o, out, err);
+}
+
+}  // namespace steelfolio::cli

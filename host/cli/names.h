@@ -1,0 +1,19 @@
+// Names typed on the command line: categories with or without their full-width brackets, and
+// the closest names when one is not found.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace steelfolio::cli {
+
+// The name among names that text stands for: the same text, else the same once full-width
+// brackets are written as ASCII ones, else the same once all brackets are left out. "" when none
+// or when the loosest form fits more than one name.
+std::string ResolveName(const std::string& text, const std::vector<std::string>& names);
+
+// Up to count names closest to text (fewest character edits, names containing the text or
+// contained in it first), nearest first; names too far off to be meant are left out.
+std::vector<std::string> ClosestNames(const std::string& text, const std::vector<std::string>& names, size_t count = 3);
+
+}  // namespace steelfolio::cli
