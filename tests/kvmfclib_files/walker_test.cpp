@@ -226,14 +226,19 @@ TEST(Walker, StartPathThatWouldBeCutIsNotWalked) {
 
 TEST_F(WalkerTree, ExWalksRootsAndPatternsMinusExclusions) {
   t.Write("proj/b.log", "bbbbbbbbbb");  // 10 bytes, excluded without ever being listed
+  t.Write("proj/large.txt", std::string(100, 'g'));
   std::string root = P("proj");
   CHwDirEx* self = nullptr;
   CHwDirEx ex(root.c_str(), "*.txt", "b*", 1, 0, &self);
   EXPECT_EQ(self, &ex);
-  EXPECT_EQ(Sorted(ex.m_pFileArray), std::vector<std::string>{"proj/a.txt"});
-  // 3 + 5 listed; the exclusion took b.txt (5) and b.log (10).
-  EXPECT_EQ(ex.GetAmountBytes(), 0u);
-  CHwDirEx ex2(root.c_str(), "*.txt;*.log", "b.log", 1, 0);
+  EXPECT_EQ(Sorted(ex.m_pFileArray), (std::vector<std::string>{"proj/a.txt", "proj/large.txt"}));
+  // 3 + 100 + 5 listed; the exclusion walk found b.txt (5) and b.log (10), never listed.
+  EXPECT_EQ(ex.GetAmountBytes(), 108u - 15u);
+  // More excluded than listed: the total stops at zero instead of wrapping round.
+  CHwDirEx over(root.c_str(), "a.txt", "*.log", 1, 0);
+  EXPECT_EQ(Sorted(over.m_pFileArray), std::vector<std::string>{"proj/a.txt"});
+  EXPECT_EQ(over.GetAmountBytes(), 0u);
+  CHwDirEx ex2(root.c_str(), "*.txt;*.log", "b.log;large*", 1, 0);
   EXPECT_EQ(Sorted(ex2.m_pFileArray), (std::vector<std::string>{"proj/a.txt", "proj/c.log", "proj/sub/b.txt"}));
   EXPECT_EQ(ex2.GetAmountBytes(), 3u + 5 + 7);
   // Each pattern's walk reports the folders again.
