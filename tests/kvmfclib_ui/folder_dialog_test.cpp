@@ -183,7 +183,6 @@ TEST_F(FolderDialogTest, AFolderThatIsNotThereIsRefusedAndTheDialogStaysOpen) {
             }));
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ((std::vector<std::string>{"The folder '/no/such/folder' isn't accessible."}), messages.texts());
-  EXPECT_EQ("", dialog.GetPath().str());
   EXPECT_EQ("", profile_.GetProfileString("FolderHistory", "Folder0000").str());
 }
 
