@@ -1,6 +1,7 @@
 // The plug-in's one export: shows the catalogue viewer, in any host.
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdio>
 
@@ -35,6 +36,9 @@ STEELFOLIO_API void ShowSteelfolio() {
   if (ownApp) {
     wxApp::SetInstance(new CSteelfolioApp);
     previous = wxSetAssertHandler(ReportAssert);
+    // The toolkit's own messages go to stderr: a message box cannot be shown when the toolkit
+    // failed to start, and trying to show one at clean-up crashes.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     static char name[] = "Steelfolio100";
     char* argv[] = {name, nullptr};
     int argc = 1;

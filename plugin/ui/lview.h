@@ -4,6 +4,7 @@
 
 #include <wx/grid.h>
 
+#include <functional>
 #include <string>
 
 #include "lookup_panel.h"
@@ -26,11 +27,18 @@ class LViewG : public wxGrid {
   // Shows table (kept by the caller for as long as it is shown) in one batch.
   void ShowTable(const SizeTable* table);
   const SizeTable& Table() const;
-  // Gives the grid the focus and selects a row or makes a cell current.
+  // Selects a row or makes a cell current (scrolled into view), or drops the selection when a
+  // lookup found nothing. The keyboard focus stays where the user is typing.
   void ShowFocus(const GridFocus& focus);
+
+  // The selected cells (or the current cell when nothing is selected) as tab-separated text
+  // with headings and keys, put on the clipboard. False when there is nothing to copy.
+  bool CopySelection();
 
  private:
   void FreezeKeyColumn();
+  void FitColumns();
+  void OnKeyDown(wxKeyEvent& event);
 
   SizeGridTable* table_ = nullptr;  // owned by the grid
 };
@@ -63,14 +71,33 @@ class LViewGrid : public wxGrid {
   bool UserEdit(int row, const wxString& text);
   // The user double-clicked a cell of the attached grid.
   void OnGridDoubleClick(int row, int col);
+  // Removes every row (the category's table could not be read).
+  void ClearPanel();
+  // Drops an edit in progress: what was typed is discarded and nothing is looked up.
+  void CancelEdit();
+  // Ends an edit in progress as leaving the cell would: the typed value is taken and looked up.
+  void CommitEdit();
+
+  // Called after the panel's values changed (a lookup, a new category).
+  void SetChangedHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+  // The height the panel needs to show its three rows whole, with the drop-down editor inside
+  // its row.
+  int NeededHeight() const;
+  // Makes the rows as tall as the drop-down editor is drawn (known once the panel is on screen).
+  void FitRowsToEditor();
 
  private:
   void OnItemChanged(wxGridEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnSetFocus(wxFocusEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void FitValueColumn();
   void ShowValues();
   void Apply(const GridFocus& focus);
 
   LookupPanel model_;
   LViewG* grid_ = nullptr;
+  std::function<void()> changed_;
 };
 
 }  // namespace steelfolio

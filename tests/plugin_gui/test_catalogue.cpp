@@ -39,15 +39,24 @@ void WriteTestCatalogue(const std::string& dir) {
                              {{"00", "孤立表"},
                               {"0", "扁钢"},
                               {"00", "热轧扁钢"},
+                              {"00", "热轧等边角钢"},
                               {"1", "圆钢"},
                               {"10", "热轧圆钢"},
                               {"2", "钢管"},
-                              {"20", "普通焊接钢管"}}));
+                              {"20", "普通焊接钢管"},
+                              {"20", "缺表钢管"}}));  // listed, but has no table
   tables.push_back(MakeTable("热轧扁钢", {"1", "2", "3", "4"},
                              {{"边宽(mm)\\厚度(mm)", "3", "4", "5"},
                               {"10", "0.24", "0.31", std::nullopt},
                               {"100", "2.36", "3.14", "3.93"},
                               {"20", "0.47", "0.63", "0.79"}}));
+  // 36 x 4 comes before 6 x 4: a typed 6 must find the row of 6.
+  tables.push_back(MakeTable("热轧等边角钢", {"1", "2", "3"},
+                             {{"边宽(mm)\\厚度(mm)", "3", "4"},
+                              {"36", "1.656", "2.163"},
+                              {"6", "", "0.5"}}));
+  tables.push_back(MakeTable("出处", {"category", "standard", "unit", "formula", "rounding", "confidence"},
+                             {{"热轧扁钢", "GB/T 702-2017", "kg/m", "W = 0.00785·b·t", "3 decimals", "H"}}));
   tables.push_back(MakeTable("热轧圆钢", {"1", "2", "3"},
                              {{"直径(mm)", "重量(kg/m)", "截面积(cm2)"},
                               {"5.5", "0.186", "0.2376"},

@@ -10,7 +10,9 @@
 namespace steelfolio::testing {
 
 // Writes <dir>/Steelfolio.mdb (dir in directory form) with the metadata table and a few
-// category tables: a flat-bar cross table, a bar table with three fields, a welded-pipe table.
+// category tables: a flat-bar and an angle cross table, a bar table with three fields, a
+// welded-pipe table, the provenance table (a row for the flat bars only), and a category listed
+// in the metadata whose table is missing.
 void WriteTestCatalogue(const std::string& dir);
 
 // A fresh temporary folder in directory form, removed by the destructor.
