@@ -30,7 +30,8 @@ bool FitsPath(const char* path) { return strnlen(path, kPathSize) < kPathSize; }
 // replaced, not the link. The new file keeps the old one's permissions.
 class Replacement {
  public:
-  // False when the target is a folder or the new file cannot be made.
+  // False when the target is a folder, cannot be written (as opening it for writing would fail) or
+  // the new file cannot be made.
   bool Open(const std::string& fsTarget) {
     target_ = fsTarget;
     struct stat st;
@@ -42,7 +43,7 @@ class Replacement {
       }
       exists_ = stat(target_.c_str(), &st) == 0;
     }
-    if (exists_ && S_ISDIR(st.st_mode)) return false;
+    if (exists_ && (S_ISDIR(st.st_mode) || access(target_.c_str(), W_OK) != 0)) return false;
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device random;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {

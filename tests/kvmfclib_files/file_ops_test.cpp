@@ -104,6 +104,15 @@ TEST(CopyFileAppend, KeepsTheTargetWhenNothingOrNotAllCanBeCopied) {
   EXPECT_EQ(CopyFileAppend(dst.c_str(), (t / "folder").c_str(), -1), 0);       // target is a folder
   EXPECT_EQ(kvtest::ReadFile(dst), "target");
 
+  if (geteuid() != 0) {  // root writes to read-only files
+    ASSERT_EQ(chmod(dst.c_str(), 0440), 0);
+    EXPECT_EQ(CopyFileAppend(empty.c_str(), dst.c_str(), -1), 1);
+    EXPECT_EQ(CopyFileAppend(dst.c_str(), dst.c_str(), -1), 0);
+    EXPECT_EQ(CreateNullFile(dst.c_str(), 5), 0);
+    EXPECT_EQ(kvtest::ReadFile(dst), "target");
+    ASSERT_EQ(chmod(dst.c_str(), 0640), 0);
+  }
+
   // A file appended to itself is doubled once, not copied without end.
   EXPECT_EQ(CopyFileAppend(dst.c_str(), dst.c_str(), -1), 1);
   EXPECT_EQ(kvtest::ReadFile(dst), "targettarget");
