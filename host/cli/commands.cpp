@@ -1,6 +1,5 @@
 #include "commands.h"
 
-#include <clocale>
 #include <map>
 #include <memory>
 #include <optional>
@@ -429,8 +428,6 @@ int RunBatch(Session& session, const Options& o, std::FILE* in, std::FILE* out, 
 }  // namespace
 
 int RunCommand(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err) {
-  // Column widths of Chinese text depend on the character type; the rest stays in "C".
-  std::setlocale(LC_CTYPE, "C.UTF-8");
   Options o;
   std::string error;
   if (!ParseArgs(args, o, error)) {

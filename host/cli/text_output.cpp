@@ -1,11 +1,16 @@
 #include "text_output.h"
 
+#include <locale.h>
+
 #include <cstdio>
 #include <cwchar>
 
 namespace steelfolio::cli {
 
 size_t DisplayWidth(const std::string& text) {
+  // Widths are UTF-8's whatever the process locale is; the thread switches for the count only.
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  const locale_t previous = utf8 ? uselocale(utf8) : static_cast<locale_t>(nullptr);
   size_t width = 0;
   std::mbstate_t state{};
   const char* p = text.data();
@@ -24,6 +29,7 @@ size_t DisplayWidth(const std::string& text) {
     width += w < 0 ? 1 : static_cast<size_t>(w);
     p += n;
   }
+  if (previous) uselocale(previous);
   return width;
 }
 

@@ -1,0 +1,70 @@
+// The command mode's own rules: batch lines, typed names and aligned columns.
+#include <gtest/gtest.h>
+
+#include "batch_line.h"
+#include "names.h"
+#include "text_output.h"
+
+namespace steelfolio::cli {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+TEST(BatchLine, SplitsBlanksAndCsv) {
+  struct Case {
+    std::string line;
+    Fields fields;
+  } cases[] = {
+      {"热轧扁钢 10  3\t6 2", {"热轧扁钢", "10", "3", "6", "2"}},
+      {"  热轧扁钢 10\r", {"热轧扁钢", "10"}},
+      {"", {}},
+      {"   \t", {}},
+      {"# 热轧扁钢 10", {}},
+      {"热轧扁钢,10,3,,", {"热轧扁钢", "10", "3", "", ""}},
+      {" 热轧扁钢 , 10 ,3", {"热轧扁钢", "10", "3"}},
+      {"\"a,b\",\"say \"\"x\"\"\", c", {"a,b", "say \"x\"", "c"}},
+      {"\"a\" , b", {"a", "b"}},
+      {"\"unterminated,x", {"unterminated,x"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitBatchLine(c.line), c.fields) << c.line;
+}
+
+TEST(Names, ResolvesWithOrWithoutFullWidthBrackets) {
+  const Fields names = {"热轧等边角钢", "热轧等边角钢（面积）", "钢(A)", "钢A"};
+  struct Case {
+    std::string text, name;
+  } cases[] = {
+      {"热轧等边角钢", "热轧等边角钢"},
+      {"热轧等边角钢（面积）", "热轧等边角钢（面积）"},
+      {"热轧等边角钢(面积)", "热轧等边角钢（面积）"},
+      {"热轧等边角钢面积", "热轧等边角钢（面积）"},
+      {"钢A", "钢A"},
+      {"钢（A）", "钢(A)"},
+      {"热轧", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolveName(c.text, names), c.name) << c.text;
+  // Without brackets two names become one text: neither is taken.
+  EXPECT_EQ(ResolveName("钢A", {"钢(A)", "钢（A）"}), "");
+}
+
+TEST(Names, OffersTheClosestNames) {
+  const Fields names = {"热轧扁钢", "冷拉扁钢", "热轧等边角钢", "热轧六角钢", "热轧H型钢", "钢板网"};
+  EXPECT_EQ(ClosestNames("热轧等角钢", names), (Fields{"热轧等边角钢", "热轧六角钢", "热轧扁钢"}));
+  EXPECT_EQ(ClosestNames("扁钢", names), (Fields{"热轧扁钢", "冷拉扁钢"}));
+  EXPECT_EQ(ClosestNames("stainless", names), Fields{});
+  EXPECT_EQ(ClosestNames("21", {"20", "25", "100"}), (Fields{"20", "25"}));
+}
+
+TEST(TextOutput, AlignsWideCharactersAndEscapesJson) {
+  EXPECT_EQ(DisplayWidth("厚度(mm)"), 8u);
+  EXPECT_EQ(DisplayWidth("ab\xFF"), 3u);
+  EXPECT_EQ(AlignColumns({{"型号", "重量"}, {"HW100", "16.9"}, {"x", ""}}, {false, true}),
+            "型号   重量\n"
+            "HW100  16.9\n"
+            "x\n");
+  EXPECT_EQ(JsonString("a\"b\\c\n\x01中"), "\"a\\\"b\\\\c\\n\\u0001中\"");
+}
+
+}  // namespace
+}  // namespace steelfolio::cli

@@ -1,0 +1,229 @@
+// Runs the built steelfolio with a command, as a user would, with no display in its environment,
+// on the bundled catalogue.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "kvtest_support.h"
+#include "text_output.h"
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& word) {
+  std::string q = "'";
+  for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+Outcome Steelfolio(const std::vector<std::string>& args, const std::string& input = "") {
+  kvtest::TempDir dir("steelfolio-cli");
+  kvtest::WriteFile(dir / "in", input);
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quote(std::string(KV_PROGRAM_DIR) + "/steelfolio");
+  for (const auto& a : args) command += " " + Quote(a);
+  command += " <" + Quote(dir / "in") + " >" + Quote(dir / "out") + " 2>" + Quote(dir / "err");
+  const int status = std::system(command.c_str());
+  Outcome run;
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = kvtest::ReadFile(dir / "out");
+  run.err = kvtest::ReadFile(dir / "err");
+  return run;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(SteelfolioCli, AnswersLookupsAsThePanelDoes) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"lookup", "热轧等边角钢", "40", "4"}, "热轧等边角钢 40 4: 2.422 kg/m\n"},
+      // A partly typed size is reported as the key it matched.
+      {{"lookup", "热轧等边角钢", "4", "4"}, "热轧等边角钢 40 4: 2.422 kg/m\n"},
+      {{"lookup", "热轧H型钢", "100"}, "热轧H型钢 HW100×100: 16.9 kg/m\n"},
+      // Row tables take no thickness; a third word is ignored as the panel ignores it.
+      {{"lookup", "普通焊接钢管", "15"}, "普通焊接钢管 15: 1.26 Kg/m\n"},
+      // Category names with ASCII brackets or none.
+      {{"lookup", "热轧等边角钢(面积)", "40", "4"}, "热轧等边角钢（面积） 40 4: 3.086 cm2\n"},
+      {{"lookup", "热轧等边角钢面积", "40", "4"}, "热轧等边角钢（面积） 40 4: 3.086 cm2\n"},
+      {{"lookup", "热轧等边角钢", "40", "4", "--length", "6", "--pieces", "10"},
+       "热轧等边角钢 40 4: 2.422 kg/m × 6 m × 10 = 145.320 kg\n"},
+      {{"lookup", "--length=2.5", "普通焊接钢管", "15"}, "普通焊接钢管 15: 1.26 Kg/m × 2.5 m × 1 = 3.150 kg\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Steelfolio(c.args);
+    EXPECT_EQ(run.code, 0) << c.args[1] << "\n" << run.err;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(SteelfolioCli, LookupAsJsonCarriesKeyUnitAndProvenance) {
+  const Outcome run = Steelfolio({"lookup", "热轧等边角钢", "4", "4", "--format", "json", "--length", "6"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  for (const char* part : {"\"category\":\"热轧等边角钢\"", "\"size\":\"4\"", "\"key\":\"40\"", "\"thickness\":\"4\"",
+                           "\"value\":\"2.422\"", "\"unit\":\"kg/m\"", "\"total\":\"14.532\"",
+                           "\"provenance\":{\"standard\":\"GB/T 706-2016", "\"confidence\":\"H\""}) {
+    EXPECT_TRUE(Contains(run.out, part)) << part << "\n" << run.out;
+  }
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+}
+
+TEST(SteelfolioCli, FailuresGoToStderrWithTheirExitCodes) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;  // a part of stderr
+  } cases[] = {
+      {{"lookup", "热轧等角钢", "40", "4"}, 1, "unknown category \"热轧等角钢\"; did you mean: 热轧等边角钢"},
+      {{"show", "热轧扁"}, 1, "did you mean: 热轧扁钢"},
+      {{"lookup", "普通焊接钢管", "21"}, 1, "no size \"21\" in 普通焊接钢管; did you mean: 20, 25"},
+      {{"lookup", "热轧等边角钢", "40"}, 1, "热轧等边角钢 needs a thickness: one of 3 4 5"},
+      {{"lookup", "热轧等边角钢", "40", "99"}, 1, "no thickness \"99\""},
+      {{"lookup", "热轧等边角钢（面积）", "40", "4", "--length", "6"}, 1, "not a weight per metre"},
+      {{"lookup", "热轧等边角钢", "40", "4", "--length", "-1"}, 2, "a length is a number of metres above 0"},
+      {{"lookup", "热轧等边角钢", "40", "4", "--pieces", "2"}, 2, "--pieces needs --length"},
+      {{"lookup", "热轧等边角钢"}, 2, "wrong number of arguments"},
+      {{"show", "热轧扁钢", "--format", "xml"}, 2, "show has no format xml"},
+      {{"list", "--frob"}, 2, "unknown option --frob"},
+      {{"frob"}, 2, "unknown command frob"},
+      {{"list", "--db"}, 2, "option --db needs a value"},
+      {{"list", "--password", "wrong"}, 3, "wrong database password"},
+      {{"list", "--db", "/nonexistent/Steelfolio.mdb"}, 3, "/nonexistent/Steelfolio.mdb: no such file"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Steelfolio(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "") << "\n" << run.err;
+    EXPECT_TRUE(Contains(run.err, c.err)) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(SteelfolioCli, DamagedCatalogueSaysWhatFailed) {
+  kvtest::TempDir dir("steelfolio-damaged");
+  const std::vector<uint8_t> whole = kvtest::ReadBytes(std::string(KV_PROGRAM_DIR) + "/Steelfolio.mdb");
+  ASSERT_GT(whole.size(), 100000u);
+  kvtest::WriteBytes(dir / "short.mdb", std::vector<uint8_t>(whole.begin(), whole.begin() + 1000));
+  kvtest::WriteBytes(dir / "cut.mdb", std::vector<uint8_t>(whole.begin(), whole.begin() + 100000));
+  for (const char* name : {"short.mdb", "cut.mdb"}) {
+    const Outcome run = Steelfolio({"show", "热轧扁钢", "--db", dir / name});
+    EXPECT_EQ(run.code, 3) << name;
+    EXPECT_TRUE(Contains(run.err, "steelfolio: cannot ")) << run.err;
+    EXPECT_TRUE(Contains(run.err, name)) << run.err;
+  }
+  // Another catalogue by path, with its password given.
+  kvtest::WriteBytes(dir / "其他.mdb", whole);
+  const Outcome run = Steelfolio({"--db", dir / "其他.mdb", "--password", "7C2841~B9350f!628d%4", "lookup", "热轧扁钢", "10", "3"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "热轧扁钢 10 3: 0.24 kg/m\n");
+}
+
+TEST(SteelfolioCli, ListsGroupsAndCategories) {
+  const Outcome text = Steelfolio({"list"});
+  ASSERT_EQ(text.code, 0) << text.err;
+  EXPECT_EQ(text.out.rfind("扁钢\n  热轧扁钢\n  冷拉扁钢\n角钢\n  热轧等边角钢\n", 0), 0u) << text.out;
+  const Outcome json = Steelfolio({"list", "--format", "json"});
+  ASSERT_EQ(json.code, 0);
+  EXPECT_EQ(json.out.rfind("[{\"group\":\"扁钢\",\"categories\":[\"热轧扁钢\",\"冷拉扁钢\"]},{\"group\":\"角钢\"", 0), 0u);
+}
+
+TEST(SteelfolioCli, ShowsTheTableAlignedAsCsvAndAsJson) {
+  const Outcome text = Steelfolio({"show", "热轧扁钢"});
+  ASSERT_EQ(text.code, 0) << text.err;
+  std::vector<std::string> lines;
+  for (size_t at = 0, nl; (nl = text.out.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(text.out.substr(at, nl - at));
+  ASSERT_GT(lines.size(), 3u);
+  EXPECT_TRUE(Contains(lines[0], "热轧扁钢　GB/T 702-2017")) << lines[0];
+  // Numbers are right-aligned under their heading: heading "3" and the value 0.24 end in one column.
+  const std::string& heading = lines[1];
+  const std::string& row = lines[2];
+  EXPECT_EQ(row.rfind("10 ", 0), 0u) << row;
+  const size_t headingEnd = steelfolio::cli::DisplayWidth(heading.substr(0, heading.find(" 3 ") + 2));
+  const size_t rowEnd = steelfolio::cli::DisplayWidth(row.substr(0, row.find("0.24") + 4));
+  EXPECT_EQ(headingEnd, rowEnd) << heading << "\n" << row;
+
+  const Outcome csv = Steelfolio({"show", "热轧扁钢", "--format", "csv"});
+  ASSERT_EQ(csv.code, 0);
+  EXPECT_EQ(csv.out.rfind("宽度(mm)\\厚度(mm),3,4,5,", 0), 0u) << csv.out.substr(0, 40);
+  EXPECT_TRUE(Contains(csv.out, "\r\n10,0.24,0.31,0.39,0.47,"));
+
+  const Outcome json = Steelfolio({"show", "热轧扁钢面积", "--format", "json"});
+  EXPECT_EQ(json.code, 1);
+  const Outcome table = Steelfolio({"show", "普通焊接钢管", "--format", "json"});
+  ASSERT_EQ(table.code, 0);
+  EXPECT_TRUE(Contains(table.out, "\"headings\":[\"公称口径(mm)\",\"重量(Kg/m)\",")) << table.out.substr(0, 120);
+  EXPECT_TRUE(Contains(table.out, "[\"15\",\"1.26\",")) << table.out.substr(0, 300);
+}
+
+TEST(SteelfolioCli, BatchGoesOnPastBadLines) {
+  kvtest::TempDir dir("steelfolio-batch");
+  const std::string bill =
+      "# bill of materials\n"
+      "热轧等边角钢 40 4 6 10\n"
+      "\n"
+      "普通焊接钢管 15 6 2\n"
+      "foo 1\n"
+      "热轧等边角钢 40 99\n"
+      "热轧扁钢 10 3 abc\n"
+      "热轧扁钢\n"
+      "热轧扁钢 10 3 6 1 7\n"
+      "热轧等边角钢面积 4 4\r\n"
+      "热轧扁钢 10 3";
+  kvtest::WriteFile(dir / "bill.txt", bill);
+  const Outcome run = Steelfolio({"lookup", "--batch", dir / "bill.txt"});
+  EXPECT_EQ(run.code, 4);
+  EXPECT_EQ(run.out,
+            "热轧等边角钢 40 4: 2.422 kg/m × 6 m × 10 = 145.320 kg\n"
+            "普通焊接钢管 15: 1.26 Kg/m × 6 m × 2 = 15.120 kg\n"
+            "line 5: error: unknown category \"foo\"\n"
+            "line 6: error: no thickness \"99\" in 热轧等边角钢; did you mean: 9\n"
+            "line 7: error: a length is a number of metres above 0 and pieces a whole number from 1 to 1000000\n"
+            "line 8: error: a line needs a category and a size\n"
+            "line 9: error: too many fields (6)\n"
+            "热轧等边角钢（面积） 40 4: 3.086 cm2\n"
+            "热轧扁钢 10 3: 0.24 kg/m\n");
+  EXPECT_TRUE(Contains(run.err, "5 of the lines could not be looked up")) << run.err;
+}
+
+TEST(SteelfolioCli, BatchReadsCsvFromStdinAndWritesJsonLines) {
+  const std::string csv =
+      "category,size,thickness,length,pieces\n"
+      "\"热轧等边角钢\",40,4,6,10\n"
+      "普通焊接钢管,15,,6,\n"
+      "热轧扁钢,999,3,,\n";
+  const Outcome run = Steelfolio({"lookup", "--batch", "-", "--format", "json"}, csv);
+  EXPECT_EQ(run.code, 4);
+  std::vector<std::string> lines;
+  for (size_t at = 0, nl; (nl = run.out.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(run.out.substr(at, nl - at));
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_EQ(lines[0].rfind("{\"line\":2,\"category\":\"热轧等边角钢\",", 0), 0u) << lines[0];
+  EXPECT_TRUE(Contains(lines[0], "\"total\":\"145.320\""));
+  EXPECT_TRUE(Contains(lines[1], "\"line\":3,") && Contains(lines[1], "\"total\":\"7.560\"")) << lines[1];
+  EXPECT_EQ(lines[2].rfind("{\"line\":4,\"error\":\"no size \\\"999\\\" in 热轧扁钢", 0), 0u) << lines[2];
+
+  const Outcome missing = Steelfolio({"lookup", "--batch", "/nonexistent/bill.txt"});
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_TRUE(Contains(missing.err, "cannot read /nonexistent/bill.txt"));
+}
+
+TEST(SteelfolioCli, HelpAndVersion) {
+  const Outcome help = Steelfolio({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_TRUE(Contains(help.out, "steelfolio lookup CATEGORY SIZE [THICKNESS]"));
+  EXPECT_TRUE(Contains(help.out, "Exit codes:"));
+  const Outcome version = Steelfolio({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("steelfolio ", 0), 0u);
+}
+
+}  // namespace
