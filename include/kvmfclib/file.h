@@ -29,14 +29,16 @@ namespace KvLib::File {
 //   every name. A start path longer than 257 bytes is not walked (it would name another folder).
 // - Sub-folders are found whatever the pattern; the walk is depth-first and enters the most recently
 //   found sub-folder first. Entries whose names begin with '.' are never listed.
-// - Symbolic links are never followed: a link (to a file, a folder or nothing) is listed as a file of
-//   the link's own size, so a tree with link cycles finishes and a deletion removes the link only.
-//   Folders and files that cannot be read are skipped.
+// - A start path that is a link to a folder is walked. Below it, symbolic links are never followed:
+//   a link (to a file, a folder or nothing) is listed as a file of the link's own size, so a tree
+//   with link cycles finishes and a deletion removes the link only. Folders and files that cannot
+//   be read are skipped.
 // - Names are reported in the ANSI code page (a name that does not convert keeps its bytes). Without
 //   full paths, a file is reported relative to the start folder's parent ("proj/a.txt"); a walk of
 //   "/" reports names relative to the root ("a.txt", "sub/b.txt").
 // - Cancel() may be called from another thread while the constructor runs, through the address the
-//   constructor stores in *self before it starts; the walk keeps what it found so far.
+//   constructor stores in *self (an atomic store with release order) before it starts walking; the
+//   walk keeps what it found so far.
 // Objects cannot be copied (each owns its arrays).
 class KVMFC_API CHwDir {
  public:
