@@ -16,7 +16,6 @@ kvmfc::ui::HistorySettings FolderHistorySettings() {
   return s;
 }
 
-bool FolderExists(const std::string& path) { return DirExist(path.c_str()) != 0; }
 
 }  // namespace
 
@@ -36,7 +35,7 @@ void CHistoryCombo::SetMaxItems(int maxItems) {
 }
 
 void CHistoryCombo::LoadHistory(const CKvMfcLibApp& profile) {
-  list_.Load(profile, FolderExists);
+  list_.Load(profile, [](const std::string& path) { return DirExist(path.c_str()) != 0; });
   Refill();
 }
 
