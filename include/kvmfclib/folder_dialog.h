@@ -9,10 +9,11 @@
 // The history is kept in the profile of the library's application object, section "FolderHistory",
 // entries Folder0000, Folder0001, ... (most recent first, at most 50, duplicates ignoring case
 // merged to the top) and the last choice under "Folder"; folders that no longer exist are not
-// shown. The profile is the current user's, one per program (see the library's README entry).
+// shown. The profile is the current user's registry, one per program:
+// HKEY_CURRENT_USER\Software\KvMfcLib100\<program's file name>\FolderHistory.
 //
 // View modes: the chooser has no view modes to restore, so SetViewMode, GetViewMode and
-// EnableRegistry only keep the number. With the profile enabled, the first DoModal reads it from
+// EnableRegistry only keep the number. With the profile enabled, DoModal reads it from
 // section "XFolderDialog", entry "ViewMode", when none was set, and the destructor writes it back
 // when both the profile and the restoring are on (SetViewMode(mode != -1) turns on both).
 //
