@@ -4,6 +4,9 @@
 #include <kvplat/codepage.h>
 #include <kvplat/win32types.h>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 // Both conversions need room for the whole text and its terminator or write nothing. A null
@@ -17,19 +20,19 @@ int NullSource(Out* dst, unsigned capacity) {
 
 }  // namespace
 
+// One call each: the conversion service writes nothing when the result does not fit.
 int MByteToWChar(const char* src, wchar_t* dst, unsigned capacity) {
   if (src == nullptr) return NullSource(dst, capacity);
-  int need = kvplat::MultiByteToWideChar(CP_THREAD_ACP, 0, src, -1, nullptr, 0);
-  if (need <= 0 || dst == nullptr || capacity < static_cast<unsigned>(need)) return 0;
-  return kvplat::MultiByteToWideChar(CP_THREAD_ACP, 0, src, -1, dst, need) == need ? 1 : 0;
+  if (dst == nullptr || capacity == 0) return 0;
+  return kvplat::MultiByteToWideChar(CP_THREAD_ACP, 0, src, -1, dst,
+                                     static_cast<int>(std::min<unsigned>(capacity, INT_MAX))) > 0 ? 1 : 0;
 }
 
 int WCharToMByte(const wchar_t* src, char* dst, unsigned capacity) {
   if (src == nullptr) return NullSource(dst, capacity);
-  int need = kvplat::WideCharToMultiByte(CP_OEMCP, 0, src, -1, nullptr, 0, nullptr, nullptr);
-  if (need <= 0 || dst == nullptr || capacity < static_cast<unsigned>(need)) return 0;
-  return kvplat::WideCharToMultiByte(CP_OEMCP, 0, src, -1, dst, need, nullptr, nullptr) == need
-             ? 1 : 0;
+  if (dst == nullptr || capacity == 0) return 0;
+  return kvplat::WideCharToMultiByte(CP_OEMCP, 0, src, -1, dst, static_cast<int>(std::min<unsigned>(capacity, INT_MAX)),
+                                     nullptr, nullptr) > 0 ? 1 : 0;
 }
 
 BSTR KAllocSysStringA(const char* src, int length) {

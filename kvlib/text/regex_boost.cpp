@@ -13,12 +13,14 @@
 
 #include <boost/regex.hpp>
 
+#include <cstring>
 #include <exception>
 #include <locale>
 #include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -165,14 +167,112 @@ NarrowSubject Subject(std::string_view bytes) {
   return s;
 }
 
+// ---- Plain patterns on one byte per character -------------------------------------------------
+//
+// A pattern of ASCII text that names no character beyond ASCII (no \x, \u, \N, \p, octal or
+// control escapes) and never compares text with a group's (no back-references) cannot tell two
+// non-ASCII characters apart: under the classic locale none of them is in a class or has a case.
+// Such a pattern is matched on the narrow text taken as one byte per character of the double-byte
+// rule, each non-ASCII character standing as the byte 0x80, by the engine's narrow form, which
+// classifies through tables where the wide form looks each unit up. The matches are the same.
+
+using ByteRegex = boost::basic_regex<char, boost::cpp_regex_traits<char>>;
+constexpr char kOtherChar = '\x80';
+
+bool IsPlainPattern(const char* p) {
+  for (; *p != '\0'; ++p) {
+    auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x80) return false;
+    if (c == '\\') {
+      if (p[1] == '\0' || std::strchr("xuUNpPXgkcCeE0123456789", p[1]) != nullptr) return false;
+      ++p;
+    } else if (c == '(' && std::strncmp(p, "(?P=", 4) == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CompileBytes(const char* pattern, uint32_t flags, ByteRegex& re) {
+  re.imbue(std::locale::classic());
+  re.assign(pattern, static_cast<boost::regex_constants::syntax_option_type>(flags));
+  return re.status() == 0 && !re.empty();
+}
+
+// The narrow text as one byte per character; an ASCII text serves as it is. Character offsets
+// are turned back into byte offsets by walking the text from the last one asked for, since the
+// callers ask in increasing order.
+class ByteSubject {
+ public:
+  explicit ByteSubject(std::string_view bytes) : bytes_(bytes) {
+    size_t i = 0;
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    if (i == bytes.size()) return;
+    ascii_ = false;
+    chars_.resize(bytes.size());
+    std::memcpy(chars_.data(), bytes.data(), i);
+    char* out = chars_.data() + i;
+    const char* in = bytes.data();
+    const size_t n = bytes.size();
+    while (i < n) {
+      char c = in[i];
+      if (static_cast<unsigned char>(c) < 0x80) {
+        *out++ = c;
+        ++i;
+      } else {
+        *out++ = kOtherChar;
+        i += i + 1 < n && in[i + 1] != '\0' ? 2 : 1;
+      }
+    }
+    chars_.resize(static_cast<size_t>(out - chars_.data()));
+  }
+
+  std::string_view View() const { return ascii_ ? bytes_ : std::string_view(chars_); }
+
+  uint32_t At(size_t index) {
+    if (ascii_) return static_cast<uint32_t>(index);
+    if (index < charAt_) charAt_ = byteAt_ = 0;
+    for (; charAt_ < index; ++charAt_) byteAt_ += Width(byteAt_);
+    return static_cast<uint32_t>(byteAt_);
+  }
+
+ private:
+  // Bytes of the character at byte offset i by the double-byte rule.
+  size_t Width(size_t i) const {
+    return static_cast<unsigned char>(bytes_[i]) >= 0x80 && i + 1 < bytes_.size() && bytes_[i + 1] != '\0' ? 2 : 1;
+  }
+
+  std::string_view bytes_;
+  bool ascii_ = true;
+  std::string chars_;
+  size_t charAt_ = 0, byteAt_ = 0;
+};
+
+// Runs body(subject, expression, byteOffsetOfCharacter) on the narrow text with the fastest form
+// the pattern allows; failure when the pattern does not compile.
+template <typename R, typename Body>
+R OnNarrowText(const char* text, const char* pattern, uint32_t flags, R failure, Body body) {
+  if (IsPlainPattern(pattern)) {
+    ByteRegex re;
+    if (!CompileBytes(pattern, flags, re)) return failure;
+    ByteSubject s(text);
+    return body(s.View(), re, [&](size_t i) { return s.At(i); });
+  }
+  Regex re;
+  if (!Compile(ToUnits(pattern), flags, re, true)) return failure;
+  NarrowSubject s = Subject(text);
+  return body(static_cast<const Units&>(s.units), re, [&](size_t i) { return s.offsets[i]; });
+}
+
 bool Empty(const char* s) { return s == nullptr || *s == '\0'; }
 bool Empty(const wchar_t* s) { return s == nullptr || *s == L'\0'; }
 
 // ---- The algorithms over units ----------------------------------------------------------------
 
-// First match in units; false when none.
-bool FirstMatch(const Units& units, const Regex& re, size_t& start, size_t& end) {
-  boost::match_results<UnitIter> m;
+// First match in units (or one byte per character); false when none.
+template <typename Str, typename Re>
+bool FirstMatch(const Str& units, const Re& re, size_t& start, size_t& end) {
+  boost::match_results<typename Str::const_iterator> m;
   if (!boost::regex_search(units.begin(), units.end(), m, re, boost::match_default))
     return false;
   start = static_cast<size_t>(m[0].first - units.begin());
@@ -182,10 +282,10 @@ bool FirstMatch(const Units& units, const Regex& re, size_t& start, size_t& end)
 
 // Every match, each search starting at the end of the previous match as at a text start; after
 // an empty match one unit further on. emit(start, end) receives unit offsets.
-template <typename Emit>
-void AllMatches(const Units& units, const Regex& re, Emit emit) {
+template <typename Str, typename Re, typename Emit>
+void AllMatches(const Str& units, const Re& re, Emit emit) {
   size_t pos = 0;
-  boost::match_results<UnitIter> m;
+  boost::match_results<typename Str::const_iterator> m;
   while (pos <= units.size()) {
     if (!boost::regex_search(units.begin() + static_cast<ptrdiff_t>(pos), units.end(), m, re,
                              boost::match_default))
@@ -204,12 +304,13 @@ void AllMatches(const Units& units, const Regex& re, Emit emit) {
 
 // The engine's split: fields between matches (or the groups of each match), then the rest when
 // it is not empty and the pattern has no groups. emit(start, end) receives unit offsets.
-template <typename Emit>
-int SplitUnits(const Units& units, const Regex& re, Emit emit) {
+template <typename Str, typename Re, typename Emit>
+int SplitUnits(const Str& units, const Re& re, Emit emit) {
+  using It = typename Str::const_iterator;
   int count = 0;
-  UnitIter begin = units.begin();
-  UnitIter last = begin;
-  auto pred = [&](const boost::match_results<UnitIter>& what) {
+  It begin = units.begin();
+  It last = begin;
+  auto pred = [&](const boost::match_results<It>& what) {
     last = what[0].second;
     if (what.size() > 1) {
       for (unsigned i = 1; i < what.size(); ++i) {
@@ -299,10 +400,9 @@ bool RepeatNarrow(KvLib::KString& text, const char* pattern, const char* format,
 bool KRegexMachA(const char* text, const char* pattern, uint32_t flags) {
   if (Empty(text) || Empty(pattern)) return false;
   return Guarded(false, [&] {
-    Regex re;
-    if (!Compile(ToUnits(pattern), flags, re, true)) return false;
-    Units u = ToUnits(text);
-    return boost::regex_match(u.cbegin(), u.cend(), re, boost::match_any);
+    return OnNarrowText(text, pattern, flags, false, [&](const auto& units, const auto& re, const auto&) {
+      return boost::regex_match(units.begin(), units.end(), re, boost::match_any);
+    });
   });
 }
 
@@ -320,13 +420,13 @@ const char* KRegexSearchFirstA(const char* text, const char* pattern, const char
                                uint32_t flags) {
   if (Empty(text) || Empty(pattern)) return nullptr;
   return Guarded<const char*>(nullptr, [&]() -> const char* {
-    Regex re;
-    if (!Compile(ToUnits(pattern), flags, re, true)) return nullptr;
-    NarrowSubject s = Subject(text);
-    size_t start, end;
-    if (!FirstMatch(s.units, re, start, end)) return nullptr;
-    if (matchEnd != nullptr) *matchEnd = text + s.offsets[end];
-    return text + s.offsets[start];
+    return OnNarrowText<const char*>(
+        text, pattern, flags, nullptr, [&](const auto& units, const auto& re, const auto& at) -> const char* {
+          size_t start, end;
+          if (!FirstMatch(units, re, start, end)) return nullptr;
+          if (matchEnd != nullptr) *matchEnd = text + at(end);
+          return text + at(start);
+        });
   });
 }
 
@@ -348,16 +448,16 @@ int KRegexSearchA(const char* text, const char* pattern, KvLib::KStringList& out
                   KRegexPosArray* positions, uint32_t flags) {
   if (Empty(text) || Empty(pattern)) return 0;
   size_t before = out.size();
+  std::string_view bytes(text);
   return Guarded(0, [&] {
-    Regex re;
-    if (!Compile(ToUnits(pattern), flags, re, true)) return 0;
-    NarrowSubject s = Subject(text);
-    AllMatches(s.units, re, [&](size_t start, size_t end) {
-      uint32_t b = s.offsets[start], e = s.offsets[end];
-      if (positions != nullptr) positions->push_back(KRegexPos{b, e});
-      out.emplace_back(s.bytes.substr(b, e - b));
+    return OnNarrowText(text, pattern, flags, 0, [&](const auto& units, const auto& re, const auto& at) {
+      AllMatches(units, re, [&](size_t start, size_t end) {
+        uint32_t b = at(start), e = at(end);
+        if (positions != nullptr) positions->push_back(KRegexPos{b, e});
+        out.emplace_back(bytes.substr(b, e - b));
+      });
+      return static_cast<int>(out.size() - before);
     });
-    return static_cast<int>(out.size() - before);
   });
 }
 
@@ -381,13 +481,13 @@ int KRegexSearchW(const wchar_t* text, const wchar_t* pattern, KvLib::KWStringLi
 int KRegexSplitA(const char* text, const char* pattern, KvLib::KStringList& out,
                  uint32_t flags) {
   if (Empty(text) || Empty(pattern)) return 0;
+  std::string_view bytes(text);
   return Guarded(0, [&] {
-    Regex re;
-    if (!Compile(ToUnits(pattern), flags, re, true)) return 0;
-    NarrowSubject s = Subject(text);
-    return SplitUnits(s.units, re, [&](size_t start, size_t end) {
-      uint32_t b = s.offsets[start], e = s.offsets[end];
-      out.emplace_back(s.bytes.substr(b, e - b));
+    return OnNarrowText(text, pattern, flags, 0, [&](const auto& units, const auto& re, const auto& at) {
+      return SplitUnits(units, re, [&](size_t start, size_t end) {
+        uint32_t b = at(start), e = at(end);
+        out.emplace_back(bytes.substr(b, e - b));
+      });
     });
   });
 }

@@ -54,13 +54,26 @@ const char* KStrRemoveEndMoreKS(KString& text, unsigned length) {
   return text.c_str();
 }
 
+// The result of the two-call replacement into a buffer (the text up to its first NUL, every
+// occurrence replaced left to right), built in one pass.
 const char* KStrReplaceKS(KString& text, const KString& pattern, const KString& replacement) {
-  unsigned size = 0;
-  KStrReplaceOutA(nullptr, &size, text.c_str(), pattern.c_str(), replacement.c_str());
-  if (size == 0) return text.c_str();
-  auto buffer = std::make_unique<char[]>(size);
-  KStrReplaceOutA(buffer.get(), &size, text.c_str(), pattern.c_str(), replacement.c_str());
-  text.assign(buffer.get());
+  std::string_view t(text.c_str()), p(pattern.c_str()), r(replacement.c_str());
+  if (t.empty() || p.empty()) return text.c_str();
+  size_t at = t.find(p);
+  if (at == t.npos) {
+    text.resize(t.size());
+    return text.c_str();
+  }
+  KString out;
+  out.reserve(r.size() > p.size() ? t.size() + t.size() / p.size() * (r.size() - p.size()) / 4 : t.size());
+  size_t from = 0;
+  do {
+    out.append(t, from, at - from);
+    out.append(r);
+    from = at + p.size();
+  } while ((at = t.find(p, from)) != t.npos);
+  out.append(t, from);
+  text.swap(out);
   return text.c_str();
 }
 

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -137,6 +138,37 @@ bool Run(iconv_t cd, const char* in, size_t inLen, size_t inUnit, bool strict,
   return true;
 }
 
+// As Run, but straight into out, which the caller has made large enough for any result of the
+// input. Returns the bytes written, or -1 (strict and a sequence that does not convert, or the
+// room ran out after all, when nothing can be said of out).
+long RunInto(iconv_t cd, const char* in, size_t inLen, size_t inUnit, bool strict,
+             std::string_view replacement, char* out, size_t outCap, bool* replaced) {
+  char* ip = const_cast<char*>(in);
+  size_t il = inLen;
+  char* op = out;
+  size_t ol = outCap;
+  while (il > 0) {
+    if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG || strict) return -1;
+    if (errno == EILSEQ) {
+      size_t skip = inUnit < il ? inUnit : il;
+      ip += skip;
+      il -= skip;
+    } else if (errno == EINVAL) {
+      il = 0;
+    } else {
+      return -1;
+    }
+    if (replacement.size() > ol) return -1;
+    std::memcpy(op, replacement.data(), replacement.size());
+    op += replacement.size();
+    ol -= replacement.size();
+    if (replaced != nullptr) *replaced = true;
+  }
+  if (iconv(cd, nullptr, nullptr, &op, &ol) == static_cast<size_t>(-1)) return -1;
+  return static_cast<long>(op - out);
+}
+
 bool NarrowToWide(unsigned cp, std::string_view in, bool strict, std::wstring& out) {
   iconv_t cd = tCache.Get(kWideName, IconvName(Resolve(cp)));
   if (cd == nullptr) return false;
@@ -180,6 +212,24 @@ bool Recode(const std::string& to, const std::string& from, std::string_view in,
 
 }  // namespace
 
+unsigned MaxCharBytes(unsigned codePage) {
+  switch (Resolve(codePage)) {
+    case 20127:
+    case 28591:
+    case 10000:
+    case 1250: case 1251: case 1252: case 1253: case 1254: case 1255: case 1256: case 1257: case 1258:
+      return 1;
+    case 936:
+    case 950:
+      return 2;
+    case 54936:
+    case 65001:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
 unsigned AnsiCodePage() { return AnsiSlot().load(std::memory_order_relaxed); }
 unsigned OemCodePage() { return OemSlot().load(std::memory_order_relaxed); }
 
@@ -202,14 +252,35 @@ bool WideToMultiByte(unsigned codePage, std::wstring_view in, std::string& out) 
   return WideToNarrow(codePage, in, true, {}, out, nullptr);
 }
 
+// Code pages without shift states have a bound on the result (a unit per byte; widest bytes per
+// unit): the text is converted once, straight into dst when dst has that much room, else into a
+// scratch buffer of that size and copied when it fits. Other code pages go through a string.
 int MultiByteToWideChar(unsigned codePage, unsigned flags, const char* src, int srcLen,
                         wchar_t* dst, int dstLen) {
   if (src == nullptr || srcLen == 0 || srcLen < -1 || dstLen < 0) return 0;
   if (dstLen > 0 && dst == nullptr) return 0;
   size_t n = srcLen == -1 ? std::strlen(src) + 1 : static_cast<size_t>(srcLen);
+  bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
+  if (MaxCharBytes(Resolve(codePage)) != 0) {
+    iconv_t cd = tCache.Get(kWideName, IconvName(Resolve(codePage)));
+    if (cd == nullptr) return 0;
+    static const wchar_t kReplacement = 0xFFFD;
+    bool direct = dstLen > 0 && n <= static_cast<size_t>(dstLen);
+    std::unique_ptr<wchar_t[]> scratch(direct ? nullptr : new wchar_t[n]);
+    wchar_t* out = direct ? dst : scratch.get();
+    long bytes = RunInto(cd, src, n, 1, strict,
+                         std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement),
+                         reinterpret_cast<char*>(out), (direct ? static_cast<size_t>(dstLen) : n) * sizeof(wchar_t),
+                         nullptr);
+    size_t units = bytes < 0 ? 0 : static_cast<size_t>(bytes) / sizeof(wchar_t);
+    if (bytes < 0 || units > static_cast<size_t>(INT_MAX)) return 0;
+    if (direct || dstLen == 0) return static_cast<int>(units);
+    if (units > static_cast<size_t>(dstLen)) return 0;
+    std::memcpy(dst, out, units * sizeof(wchar_t));
+    return static_cast<int>(units);
+  }
   std::wstring w;
-  if (!NarrowToWide(codePage, std::string_view(src, n), (flags & MB_ERR_INVALID_CHARS) != 0, w))
-    return 0;
+  if (!NarrowToWide(codePage, std::string_view(src, n), strict, w)) return 0;
   if (w.size() > static_cast<size_t>(INT_MAX)) return 0;
   int need = static_cast<int>(w.size());
   if (dstLen == 0) return need;
@@ -226,11 +297,27 @@ int WideCharToMultiByte(unsigned codePage, unsigned flags, const wchar_t* src, i
   size_t n = srcLen == -1 ? std::wcslen(src) + 1 : static_cast<size_t>(srcLen);
   std::string_view def = defaultChar != nullptr && *defaultChar != '\0'
                              ? std::string_view(defaultChar, 1) : std::string_view("?", 1);
-  std::string s;
+  bool strict = (flags & WC_ERR_INVALID_CHARS) != 0;
   bool used = false;
-  if (!WideToNarrow(codePage, std::wstring_view(src, n), (flags & WC_ERR_INVALID_CHARS) != 0, def,
-                    s, &used))
-    return 0;
+  if (size_t widest = MaxCharBytes(Resolve(codePage)); widest != 0) {
+    iconv_t cd = tCache.Get(IconvName(Resolve(codePage)), kWideName);
+    if (cd == nullptr) return 0;
+    size_t bound = srcLen == -1 ? (n - 1) * widest + 1 : n * widest;  // a terminator takes one byte
+    bool direct = dstLen > 0 && bound <= static_cast<size_t>(dstLen);
+    std::unique_ptr<char[]> scratch(direct ? nullptr : new char[bound]);
+    char* out = direct ? dst : scratch.get();
+    long bytes = RunInto(cd, reinterpret_cast<const char*>(src), n * sizeof(wchar_t), sizeof(wchar_t), strict, def,
+                         out, direct ? static_cast<size_t>(dstLen) : bound, &used);
+    if (bytes < 0 || bytes > INT_MAX) return 0;
+    if (!direct && dstLen > 0) {
+      if (bytes > dstLen) return 0;
+      std::memcpy(dst, out, static_cast<size_t>(bytes));
+    }
+    if (usedDefault != nullptr) *usedDefault = used;
+    return static_cast<int>(bytes);
+  }
+  std::string s;
+  if (!WideToNarrow(codePage, std::wstring_view(src, n), strict, def, s, &used)) return 0;
   if (s.size() > static_cast<size_t>(INT_MAX)) return 0;
   int need = static_cast<int>(s.size());
   if (usedDefault != nullptr) *usedDefault = used;

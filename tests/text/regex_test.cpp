@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <kvlib/regex.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,39 @@ TEST(KRegexSearch, ErrorsAndEmptyArgumentsAppendNothing) {
   EXPECT_EQ(0, KRegexSearchA("abc", nullptr, found, &pos, 0));
   EXPECT_EQ(KStringList{"x"}, found);
   EXPECT_TRUE(pos.empty());
+}
+
+// Plain ASCII patterns take a faster road (one byte per character). Appending "(?:\x01){0}"
+// (matches nothing, changes nothing) sends the same pattern down the unit road: over random
+// double-byte texts both must give the same matches, offsets, fields and whole-text answers.
+TEST(KRegexSearch, PlainPatternsMatchAsOnUnits) {
+  const char* patterns[] = {"[0-9]+\\.[0-9]+", "\\w+", ".", "[^a-z]+", "\\b\\w", "a|\\s+", "(\\d)(\\w*)",
+                            "^.", ".$", "\\W{2}", "[[:alpha:]]+", "(?i)AB", "x*", "[^\\x]", ".{3}"};
+  static const char* const kPieces[] = {"a", "B", "1", ".", " ", "x", "\xB0\xA1", "\xD6\xD0", "\x81\x5C", "\xFF\x41", "_"};
+  std::mt19937 rng(11);
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    for (unsigned n = rng() % 12; n > 0; --n) text += kPieces[rng() % (sizeof kPieces / sizeof *kPieces)];
+    if (rng() % 4 == 0) text += '\xB5';  // a lone lead byte at the end
+    if (text.empty()) continue;
+    for (const char* plain : patterns) {
+      for (uint32_t flags : {0u, KREGEX_ICASE}) {
+        std::string onUnits = std::string(plain) + "(?:\\x01){0}";
+        SCOPED_TRACE(::testing::PrintToString(text) + " ~ " + plain);
+        KStringList a, b;
+        KRegexPosArray pa, pb;
+        EXPECT_EQ(KRegexSearchA(text.c_str(), plain, a, &pa, flags),
+                  KRegexSearchA(text.c_str(), onUnits.c_str(), b, &pb, flags));
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(Pairs(pa), Pairs(pb));
+        KStringList fa, fb;
+        KRegexSplitA(text.c_str(), plain, fa, flags);
+        KRegexSplitA(text.c_str(), onUnits.c_str(), fb, flags);
+        EXPECT_EQ(fa, fb);
+        EXPECT_EQ(KRegexMachA(text.c_str(), plain, flags), KRegexMachA(text.c_str(), onUnits.c_str(), flags));
+      }
+    }
+  }
 }
 
 TEST(KRegexSplit, AppendsFieldsOrGroups) {

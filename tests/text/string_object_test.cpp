@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <kvlib/string.h>
 #include <kvlib/string_object.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "command_line.h"
 #include "gbk.h"
@@ -29,6 +32,38 @@ TEST(KStrReplaceKS, ReplacesEveryOccurrence) {
   EXPECT_STREQ("ab::c", KStrReplaceKS(s, "a::", "a"));
   KString empty;
   EXPECT_STREQ("", KStrReplaceKS(empty, "a", "b"));
+  // The text ends at its first NUL, as in the buffer form, whether or not anything is replaced.
+  KString nul("a.b\0.c", 6);
+  KStrReplaceKS(nul, ".", "-");
+  EXPECT_EQ("a-b", nul);
+  KString nul2("ab\0.c", 5);
+  KStrReplaceKS(nul2, ".", "-");
+  EXPECT_EQ("ab", nul2);
+}
+
+// The object form is the two-call buffer form in one pass: random texts over a small alphabet
+// (so that patterns overlap themselves and each other) give the same result both ways.
+TEST(KStrReplaceKS, SameAsTheBufferForm) {
+  std::mt19937 rng(5);
+  auto word = [&](size_t max) {
+    KString w(rng() % (max + 1), 'a');
+    for (char& c : w) c = "aab\xB0"[rng() % 4];
+    return w;
+  };
+  for (int round = 0; round < 5000; ++round) {
+    KString text = word(40), pattern = word(3), replacement = word(4);
+    unsigned size = 0;
+    KStrReplaceOutA(nullptr, &size, text.c_str(), pattern.c_str(), replacement.c_str());
+    KString want = text;
+    if (size != 0) {
+      std::vector<char> buffer(size);
+      KStrReplaceOutA(buffer.data(), &size, text.c_str(), pattern.c_str(), replacement.c_str());
+      want = buffer.data();
+    }
+    SCOPED_TRACE(text + " / " + pattern + " / " + replacement);
+    KStrReplaceKS(text, pattern, replacement);
+    ASSERT_EQ(want, text);
+  }
 }
 
 TEST(KStrTrimFrontBack, RemovesEnclosingCharacters) {

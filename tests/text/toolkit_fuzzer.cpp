@@ -8,12 +8,14 @@
 // lists read back what was written, and trimmed texts keep their length arithmetic.
 #include <kvlib/formula.h>
 #include <kvlib/regex.h>
+#include <kvlib/string.h>
 #include <kvlib/string_object.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,7 +118,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       KString s = in.Text(4096);
       KString pattern = in.Text(16);
       KString replacement = in.Text(16);
+      // The object form gives what the two-call buffer form gives.
+      unsigned size = 0;
+      KStrReplaceOutA(nullptr, &size, s.c_str(), pattern.c_str(), replacement.c_str());
+      KString viaBuffer = s;
+      if (size != 0) {
+        std::vector<char> buffer(size);
+        KStrReplaceOutA(buffer.data(), &size, s.c_str(), pattern.c_str(), replacement.c_str());
+        viaBuffer = buffer.data();
+      }
       KStrReplaceKS(s, pattern, replacement);
+      Check(s == viaBuffer);
       KStrRemoveSubKS(s, pattern.c_str(), static_cast<char>(in.Byte()));
       break;
     }

@@ -21,6 +21,10 @@ unsigned OemCodePage();
 void SetAnsiCodePage(unsigned cp);
 void SetOemCodePage(unsigned cp);
 
+// The most bytes one character takes in a code page without shift states (GBK 2, UTF-8 4, the
+// single-byte pages 1), or 0 when not known here.
+unsigned MaxCharBytes(unsigned codePage);
+
 // Convert a whole text; false (and out untouched) when the code page is unknown or the
 // input holds a sequence that does not convert.
 bool MultiByteToWide(unsigned codePage, std::string_view in, std::wstring& out);
