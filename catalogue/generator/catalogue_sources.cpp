@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "expression.h"
+#include "kvplat/utf.h"
 #include "rational.h"
 
 namespace catalogue {
@@ -164,38 +165,16 @@ struct GroupDef {
 std::optional<size_t> CountUcs2(const std::string& s, std::string* why) {
   size_t count = 0;
   for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    unsigned cp;
-    int len;
-    if (c < 0x80) cp = c, len = 1;
-    else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, len = 2;
-    else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, len = 3;
-    else if ((c & 0xF8) == 0xF0) cp = c & 0x07, len = 4;
-    else {
-      *why = "is not valid UTF-8";
-      return std::nullopt;
-    }
-    if (i + size_t(len) > s.size()) {
-      *why = "is not valid UTF-8";
-      return std::nullopt;
-    }
-    for (int k = 1; k < len; ++k) {
-      unsigned char t = static_cast<unsigned char>(s[i + size_t(k)]);
-      if ((t & 0xC0) != 0x80) {
-        *why = "is not valid UTF-8";
-        return std::nullopt;
-      }
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    static const unsigned kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    char32_t cp;
+    size_t len = kvplat::DecodeUtf8(s, i, &cp);
+    if (len == 0) {
       *why = "is not valid UTF-8";
       return std::nullopt;
     }
     if (cp > 0xFFFF) {
       *why = "holds a character outside UCS-2 (U+" + [&] {
         std::ostringstream o;
-        o << std::hex << std::uppercase << cp;
+        o << std::hex << std::uppercase << static_cast<unsigned>(cp);
         return o.str();
       }() + ")";
       return std::nullopt;
@@ -205,7 +184,7 @@ std::optional<size_t> CountUcs2(const std::string& s, std::string* why) {
       return std::nullopt;
     }
     ++count;
-    i += size_t(len);
+    i += len;
   }
   return count;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kvlib/file.h"
+#include "kvplat/replace_file.h"
 #include "pathtext.h"
 
 using namespace kvlib_files;
@@ -55,9 +56,10 @@ bool EnsureFolderOf(const char* path) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Copies the content, permission bits and modification time of a regular file into a new file beside
-// dst and renames it over dst, so that dst is either the old file or the whole copy. With noReplace an
-// existing dst makes the call fail.
+// Copies the content, permission bits and modification time of a regular file into dst in one
+// step (kvplat/replace_file.h), so that dst is either the old file or the whole copy. A link at dst
+// is replaced by the copy, as the rename of a move replaces it. With noReplace an existing dst
+// makes the call fail.
 bool CopyContent(const std::string& src, const std::string& dst, bool noReplace) {
   int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
@@ -66,53 +68,24 @@ bool CopyContent(const std::string& src, const std::string& dst, bool noReplace)
     close(in);
     return false;
   }
-  std::string tmp = dst + ".kvtmpXXXXXX";
-  int out = mkostemp(tmp.data(), O_CLOEXEC);
-  if (out < 0) {
-    close(in);
-    return false;
-  }
-  bool ok = true;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
+  kvplat::ReplaceFileOptions options;
+  options.followLink = false;
+  options.mode = static_cast<int>(st.st_mode & 07777);
+  options.exclusive = noReplace;
+  bool ok = kvplat::ReplaceFileAtomically(dst, [&](int out) {
+    char buf[65536];
+    for (;;) {
+      ssize_t n = read(in, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) break;
+      if (!kvplat::WriteAll(out, buf, static_cast<std::size_t>(n))) return false;
     }
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = write(out, buf + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok = false;
-        break;
-      }
-      done += w;
-    }
-    if (!ok) break;
-  }
-  close(in);
-  if (ok) ok = fchmod(out, st.st_mode & 07777) == 0;
-  if (ok) {
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     futimens(out, times);
-  }
-  if (close(out) != 0) ok = false;
-  if (ok) {
-    if (noReplace) {
-      // link() fails when dst exists, which closes the gap between a check and the rename. File
-      // systems without hard links get the check and the rename.
-      ok = link(tmp.c_str(), dst.c_str()) == 0;
-      if (!ok && (errno == EPERM || errno == EOPNOTSUPP)) {
-        struct stat d;
-        ok = lstat(dst.c_str(), &d) != 0 && errno == ENOENT && rename(tmp.c_str(), dst.c_str()) == 0;
-      }
-    } else {
-      ok = rename(tmp.c_str(), dst.c_str()) == 0;
-    }
-  }
-  unlink(tmp.c_str());
+    return true;
+  }, options);
+  close(in);
   return ok;
 }
 
@@ -122,7 +95,7 @@ char* MakeSureDirectory(const char* path) {
   if (!Usable(path)) return nullptr;
   const char* last = path;
   for (const char* p = path; *p;) {
-    if ((static_cast<unsigned char>(*p) & 0x80) && p[1]) {
+    if (kvplat::DbcsCharWidth(p) == 2) {
       p += 2;
       continue;
     }

@@ -1,12 +1,7 @@
 // The INI document: parser state machine, typed access and the atomic save.
 #include "kvlib/ini.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <iterator>
-#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -21,6 +16,8 @@
 #include <utility>
 
 #include "kvplat/codepage.h"
+#include "kvplat/dbcs.h"
+#include "kvplat/replace_file.h"
 #include "kvplat/win32types.h"
 
 namespace KvLib {
@@ -67,7 +64,7 @@ KWString widened(const KString& s) {
   if (s.empty() || kvplat::MultiByteToWide(CP_ACP, s, out)) return out;
   out.clear();
   for (size_t i = 0; i < s.size();) {
-    size_t n = (static_cast<unsigned char>(s[i]) >= 0x80 && i + 1 < s.size() && s[i + 1] != '\0') ? 2 : 1;
+    size_t n = kvplat::DbcsCharWidth(s, i);
     KWString one;
     if (kvplat::MultiByteToWide(CP_ACP, std::string_view(s).substr(i, n), one) && !one.empty()) {
       out += one;
@@ -79,52 +76,11 @@ KWString widened(const KString& s) {
   return out;
 }
 
-// Writes text to a new file beside path and moves it over path, so that readers see either the
-// old file or the new one, never a torn one. A symbolic link is followed and its target replaced.
+// Readers see either the old file or the new one, never a torn one (kvplat/replace_file.h: a
+// symbolic link is followed and its target replaced, the old file's mode kept).
 bool replaceFile(const std::string& fsPath, const std::string& text) {
-  std::string target = fsPath;
-  struct stat st;
-  if (lstat(fsPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char* real = realpath(fsPath.c_str(), nullptr);
-    if (real) {
-      target = real;
-      std::free(real);
-    }
-  }
-  bool hadOld = stat(target.c_str(), &st) == 0;
-  if (hadOld && S_ISDIR(st.st_mode)) return false;
-
-  // The new file's name is short, so that it fits wherever the target's own name fits.
-  size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  static std::atomic<unsigned> counter{0};
-  std::string tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = folder + ".kvini" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  bool ok = true;
-  if (hadOld) ok = fchmod(fd, st.st_mode & 07777) == 0 || errno == EPERM;
-  const char* p = text.data();
-  size_t left = text.size();
-  while (ok && left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (ok) ok = fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  if (ok) ok = rename(tmp.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(tmp.c_str());
-  return ok;
+  return kvplat::ReplaceFileAtomically(
+      fsPath, [&](int fd) { return kvplat::WriteAll(fd, text.data(), text.size()); });
 }
 
 // Inserts name into map unless an element of that name (ignoring case) is there, and returns the

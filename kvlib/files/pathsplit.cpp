@@ -24,7 +24,7 @@ void Clear(char* buf, int size) {
 // Replaces single-byte characters equal to from; two-byte characters are passed over whole.
 void ReplaceChars(std::string& s, const char* from, char to) {
   for (std::size_t i = 0; i < s.size();) {
-    if ((static_cast<unsigned char>(s[i]) & 0x80) && i + 1 < s.size()) {
+    if (kvplat::DbcsCharWidth(s, i) == 2) {
       i += 2;
       continue;
     }
@@ -38,7 +38,7 @@ std::vector<std::string> SplitComponents(const std::string& s, char sep) {
   std::vector<std::string> out;
   std::size_t start = 0;
   for (std::size_t i = 0; i < s.size();) {
-    if ((static_cast<unsigned char>(s[i]) & 0x80) && i + 1 < s.size()) {
+    if (kvplat::DbcsCharWidth(s, i) == 2) {
       i += 2;
     } else if (s[i] == sep) {
       out.push_back(s.substr(start, i - start));

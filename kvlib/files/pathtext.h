@@ -7,20 +7,20 @@
 #include <string>
 
 #include "kvplat/codepage.h"
+#include "kvplat/dbcs.h"
 
 namespace kvlib_files {
 
 // A path is handled in a 260-byte working buffer: 259 characters and the NUL.
 constexpr std::size_t kPathSize = 260;
 
-// Last position of an ASCII byte in text, walking by characters under the double-byte rule (a byte with
-// the high bit set followed by a non-NUL byte starts a two-byte character). Two-byte characters are
-// passed over whole: GBK has characters whose second byte is '\\' (0x5C), and taking one for a separator
+// Last position of an ASCII byte in text, walking by characters under the double-byte rule
+// (kvplat/dbcs.h). Two-byte characters are passed over whole: GBK has characters whose second byte is '\\' (0x5C), and taking one for a separator
 // would cut the character in two. Null when there is none.
 inline const char* LastByte(const char* text, char b) {
   const char* found = nullptr;
   for (const char* p = text; *p;) {
-    if ((static_cast<unsigned char>(*p) & 0x80) && p[1]) {
+    if (kvplat::DbcsCharWidth(p) == 2) {
       p += 2;
     } else {
       if (*p == b) found = p;

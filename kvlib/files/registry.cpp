@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "files/registry_walk.h"
+#include "kvplat/dbcs.h"
 #include "kvplat/registry.h"
 
 namespace KvLib::detail {
 
 namespace {
 
-bool isLead(const char* p) { return static_cast<unsigned char>(p[0]) >= 0x80 && p[1] != '\0'; }
+bool isLead(const char* p) { return kvplat::DbcsCharWidth(p) == 2; }
 
 unsigned char foldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
 

@@ -24,7 +24,10 @@ char* FindChar(char* text, unsigned index) {
 
 }  // namespace
 
-bool _KCharIsUnicodeA(unsigned char ch, unsigned char next) { return next != 0 && ch >= 0x80; }
+bool _KCharIsUnicodeA(unsigned char ch, unsigned char next) {
+  const char pair[2] = {static_cast<char>(ch), static_cast<char>(next)};
+  return kvplat::DbcsCharWidth(pair) == 2;
+}
 
 bool _KCharIsUnicodeW(wchar_t ch) { return static_cast<unsigned long>(ch) > 0xFF; }
 

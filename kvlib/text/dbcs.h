@@ -1,5 +1,6 @@
-// Internal helpers of the text family: the double-byte character rule, character sets of narrow
-// text, and a linear pattern finder shared by the replacing and removing functions.
+// Internal helpers of the text family: the double-byte character rule (from the platform core),
+// character sets of narrow text, and a linear pattern finder shared by the replacing and removing
+// functions.
 #pragma once
 
 #include <bitset>
@@ -9,13 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "kvplat/dbcs.h"
+
 namespace kvlib::text_internal {
 
-inline bool IsHigh(char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; }
+inline bool IsHigh(char c) { return kvplat::IsDbcsHigh(c); }
 
-// Width in bytes of the narrow character at p (p[0] != NUL): 2 when p[0] has the high bit set and
-// p[1] is not NUL.
-inline size_t CharWidth(const char* p) { return IsHigh(p[0]) && p[1] != '\0' ? 2 : 1; }
+// Width in bytes of the narrow character at p (p[0] != NUL), by the rule of kvplat/dbcs.h.
+inline size_t CharWidth(const char* p) { return kvplat::DbcsCharWidth(p); }
 
 inline unsigned Pair(char lead, char trail) {
   return static_cast<unsigned>(static_cast<unsigned char>(lead)) << 8 |

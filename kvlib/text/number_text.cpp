@@ -4,6 +4,7 @@
 #include <kvlib/regex.h>
 #include <kvlib/string.h>
 #include <kvplat/codepage.h>
+#include <kvplat/dbcs.h>
 
 #include <cstring>
 #include <cwchar>
@@ -50,7 +51,7 @@ bool KVariableVerifyFirstCharA(const char* text, const char** next) {
     if (next != nullptr) *next = text;
     return false;
   }
-  if ((lead & 0x80) != 0 && text[1] != '\0') {
+  if (kvplat::DbcsCharWidth(text) == 2) {
     if (next != nullptr) *next = text + 2;
     std::wstring w;
     if (!kvplat::MultiByteToWide(kvplat::AnsiCodePage(), std::string_view(text, 2), w) ||

@@ -10,6 +10,7 @@
 #include <kvlib/regex.h>
 
 #include <kvplat/codepage.h>
+#include <kvplat/dbcs.h>
 
 #include <boost/regex.hpp>
 
@@ -239,7 +240,7 @@ class ByteSubject {
  private:
   // Bytes of the character at byte offset i by the double-byte rule.
   size_t Width(size_t i) const {
-    return static_cast<unsigned char>(bytes_[i]) >= 0x80 && i + 1 < bytes_.size() && bytes_[i + 1] != '\0' ? 2 : 1;
+    return kvplat::DbcsCharWidth(bytes_, i);
   }
 
   std::string_view bytes_;

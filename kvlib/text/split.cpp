@@ -3,10 +3,12 @@
 
 #include <string_view>
 
+#include "kvplat/dbcs.h"
+
 namespace KvLib::String {
 namespace {
 
-bool IsHigh(unsigned char c) { return c >= 0x80; }
+bool IsHigh(unsigned char c) { return kvplat::IsDbcsHigh(static_cast<char>(c)); }
 
 }  // namespace
 
@@ -25,7 +27,7 @@ unsigned KSplit(const KString& text, const KString& separators, KStringList& out
     while (i < t.size()) {
       auto c = static_cast<unsigned char>(t[i]);
       if (isSep[c]) {
-        bool lead = IsHigh(c) && i + 1 < t.size() && t[i + 1] != '\0';
+        bool lead = kvplat::DbcsCharWidth(t, i) == 2;
         if (!(highRun % 2 == 1 && lead)) {
           out.emplace_back(t.substr(start, i - start));
           // A double-byte separator is consumed whole.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <kvplat/codepage.h>
+#include <kvplat/replace_file.h>
 
 #include "convert_internal.h"
 
@@ -136,36 +137,20 @@ int BinaryToFile(_variant_t var, LONG count, const char* path) {
     return 1;
   }
 
-  // The new content goes to a file beside the target, which then replaces it in one step, so a
-  // failure never leaves a half-written file where the old one stood. A link is followed so that
-  // the file it names is replaced, not the link.
+  // The new content replaces the target in one step (kvplat/replace_file.h), so a failure never
+  // leaves a half-written file where the old one stood. A link is followed so that the file it
+  // names is replaced, not the link; the old file's permissions are kept.
   std::string target = kvplat::AnsiToFsName(path);
   struct stat st;
-  bool exists = ::lstat(target.c_str(), &st) == 0;
-  if (exists && S_ISLNK(st.st_mode)) {
-    char* resolved = ::realpath(target.c_str(), nullptr);
-    if (resolved != nullptr) {
-      target = resolved;
-      std::free(resolved);
+  if (::stat(target.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || ::access(target.c_str(), W_OK) != 0)) return 0;
+  bool written = kvplat::ReplaceFileAtomically(target, [&](int fd) {
+    if (!kvplat::WriteAll(fd, bytes.data(), bytes.size())) {
+      int err = errno;
+      AfxThrowFileException(CFileException::OsErrorToException(err), err, path);
     }
-    exists = ::stat(target.c_str(), &st) == 0;
-  }
-  if (exists && (S_ISDIR(st.st_mode) || ::access(target.c_str(), W_OK) != 0)) return 0;
-
-  std::string temp;
-  int fd = MakeUnique(target + ".~kv", temp);
-  if (fd < 0) return 0;
-  if (exists) ::fchmod(fd, st.st_mode & 07777);  // the new file keeps the old one's permissions
-  try {
-    WriteAndClose(fd, bytes, path);
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return 0;
-  }
+    return true;
+  });
+  if (!written) return 0;
   return 1;
 }
 

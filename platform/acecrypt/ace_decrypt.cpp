@@ -3,6 +3,7 @@
 #include <kvplat/byteorder.h>
 
 #include "kvplat/rc4.h"
+#include "kvplat/utf.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -129,45 +130,9 @@ Bytes Utf16Le(const std::u16string& s) {
   return out;
 }
 
-bool AppendUtf16(std::u16string& out, char32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-  if (c >= 0x10000) {
-    c -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-  } else {
-    out.push_back(static_cast<char16_t>(c));
-  }
-  return true;
-}
-
 std::optional<std::u16string> FromUtf8(std::string_view s) {
   std::u16string out;
-  for (size_t k = 0; k < s.size();) {
-    const uint8_t b = static_cast<uint8_t>(s[k]);
-    int extra;
-    char32_t c;
-    if (b < 0x80) {
-      c = b, extra = 0;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F, extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F, extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      c = b & 0x07, extra = 3;
-    } else {
-      return std::nullopt;
-    }
-    if (k + 1 + static_cast<size_t>(extra) > s.size()) return std::nullopt;
-    for (int e = 1; e <= extra; ++e) {
-      const uint8_t t = static_cast<uint8_t>(s[k + static_cast<size_t>(e)]);
-      if ((t & 0xC0) != 0x80) return std::nullopt;
-      c = c << 6 | (t & 0x3F);
-    }
-    static const char32_t minimum[4] = {0, 0x80, 0x800, 0x10000};
-    if (c < minimum[extra] || !AppendUtf16(out, c)) return std::nullopt;
-    k += 1 + static_cast<size_t>(extra);
-  }
+  if (!kvplat::Utf8ToUtf16(s, out)) return std::nullopt;
   return out;
 }
 
@@ -685,7 +650,7 @@ DecryptStatus DecryptAce(const std::vector<uint8_t>& file, const std::wstring& p
                          std::vector<uint8_t>& out) {
   std::u16string pw;
   for (wchar_t c : password)
-    if (!AppendUtf16(pw, static_cast<char32_t>(c))) return RefusePassword(file);
+    if (!kvplat::AppendUtf16(pw, static_cast<char32_t>(c))) return RefusePassword(file);
   return DecryptAce(file, pw, out);
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <kvplat/codepage.h>
+#include <kvplat/dbcs.h>
 
 namespace {
 
@@ -15,17 +16,13 @@ std::vector<size_t> CharStarts(const std::string& s) {
   starts.reserve(s.size() + 1);
   for (size_t i = 0; i < s.size();) {
     starts.push_back(i);
-    bool pair = (static_cast<unsigned char>(s[i]) & 0x80) != 0 && i + 1 < s.size() && s[i + 1] != '\0';
-    i += pair ? 2 : 1;
+    i += kvplat::DbcsCharWidth(s, i);
   }
   starts.push_back(s.size());
   return starts;
 }
 
-size_t CharLen(const std::string& s, size_t i) {
-  bool pair = (static_cast<unsigned char>(s[i]) & 0x80) != 0 && i + 1 < s.size() && s[i + 1] != '\0';
-  return pair ? 2 : 1;
-}
+size_t CharLen(const std::string& s, size_t i) { return kvplat::DbcsCharWidth(s, i); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 

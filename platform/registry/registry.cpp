@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kvplat/codepage.h"
+#include "kvplat/utf.h"
 
 namespace {
 
@@ -54,65 +55,12 @@ std::unordered_set<KeyHandle*>& liveHandles() {
 
 bool isString(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
-bool wideToUtf8(std::wstring_view in, std::string& out) {
-  out.clear();
-  for (wchar_t wc : in) {
-    auto c = static_cast<uint32_t>(wc);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return true;
-}
+bool wideToUtf8(std::wstring_view in, std::string& out) { return kvplat::WideToUtf8(in, out); }
 
-// The stores only ever hold UTF-8 this file wrote; a damaged byte still decodes (as U+FFFD).
+// The stores only ever hold UTF-8 this file wrote; a damaged byte still reads (as U+FFFD).
 std::wstring utf8ToWide(std::string_view in) {
   std::wstring out;
-  size_t i = 0;
-  while (i < in.size()) {
-    auto b = static_cast<unsigned char>(in[i]);
-    int extra;
-    uint32_t c;
-    if (b < 0x80) {
-      extra = 0, c = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      extra = 1, c = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      extra = 2, c = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      extra = 3, c = b & 0x07;
-    } else {
-      out += L'\xFFFD';
-      ++i;
-      continue;
-    }
-    bool ok = i + static_cast<size_t>(extra) < in.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-      auto t = static_cast<unsigned char>(in[i + k]);
-      ok = (t & 0xC0) == 0x80;
-      c = (c << 6) | (t & 0x3F);
-    }
-    if (!ok) {
-      out += L'\xFFFD';
-      ++i;
-      continue;
-    }
-    out += static_cast<wchar_t>(c);
-    i += static_cast<size_t>(extra) + 1;
-  }
+  (void)kvplat::Utf8ToWide(in, out, kvplat::Malformed::kReplace);
   return out;
 }
 
