@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core                             # a real TrueType file for the font tests
   openbox                                       # window frames in the dialog screenshots
   fd-find                                       # a peer of the directory walker's benchmark
+  lintian desktop-file-utils bash-completion    # the Debian package's checks and its completion test
   nodejs npm
   locales libc-l10n                             # Chinese system messages for the message-text test
 )
