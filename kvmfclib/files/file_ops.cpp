@@ -11,12 +11,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <kvlib/file.h>
 #include <kvplat/codepage.h>
+#include <kvplat/replace_file.h>
 
 namespace {
 
@@ -25,68 +25,12 @@ constexpr size_t kCopyBlock = 1048576;
 
 bool FitsPath(const char* path) { return strnlen(path, kPathSize) < kPathSize; }
 
-// A new file beside a target that replaces the target in one step when committed, so that a failure
-// never leaves a half-written file where the old one stood. A link is followed: the file it names is
-// replaced, not the link. The new file keeps the old one's permissions.
-class Replacement {
- public:
-  // False when the target is a folder, cannot be written (as opening it for writing would fail) or
-  // the new file cannot be made.
-  bool Open(const std::string& fsTarget) {
-    target_ = fsTarget;
-    struct stat st;
-    exists_ = lstat(target_.c_str(), &st) == 0;
-    if (exists_ && S_ISLNK(st.st_mode)) {
-      if (char* resolved = realpath(target_.c_str(), nullptr)) {
-        target_ = resolved;
-        std::free(resolved);
-      }
-      exists_ = stat(target_.c_str(), &st) == 0;
-    }
-    if (exists_ && (S_ISDIR(st.st_mode) || access(target_.c_str(), W_OK) != 0)) return false;
-    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      std::string name = target_ + ".~kv";
-      for (int i = 0; i < 6; ++i) name += kChars[random() % (sizeof kChars - 1)];
-      fd_ = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ >= 0) temp_ = name;
-      else if (errno != EEXIST) return false;
-    }
-    if (fd_ < 0) return false;
-    if (exists_) fchmod(fd_, st.st_mode & 07777);
-    return true;
-  }
-  ~Replacement() {
-    if (fd_ >= 0) close(fd_);
-    if (!temp_.empty()) unlink(temp_.c_str());
-  }
-  int fd() const { return fd_; }
-  bool exists() const { return exists_; }
-  const std::string& target() const { return target_; }
-  bool Commit() {
-    int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0 || rename(temp_.c_str(), target_.c_str()) != 0) return false;
-    temp_.clear();
-    return true;
-  }
-
- private:
-  std::string target_, temp_;
-  int fd_ = -1;
-  bool exists_ = false;
-};
-
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
+// Whether a file may be replaced as opening it for writing would allow: not a folder, and writable
+// when it exists (a link is followed). exists tells whether there is a file now.
+bool Replaceable(const std::string& fsPath, bool& exists) {
+  struct stat st;
+  exists = stat(fsPath.c_str(), &st) == 0;
+  return !exists || (!S_ISDIR(st.st_mode) && access(fsPath.c_str(), W_OK) == 0);
 }
 
 // Copies everything from in (at its position) to out (at its position) in blocks.
@@ -96,7 +40,7 @@ bool CopyStream(int in, int out, std::vector<char>& buf) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
-    if (!WriteAll(out, buf.data(), static_cast<size_t>(n))) return false;
+    if (!kvplat::WriteAll(out, buf.data(), static_cast<size_t>(n))) return false;
   }
 }
 
@@ -152,32 +96,39 @@ int CopyFileAppend(const char* source, const char* target, long offset) {
   struct stat st;
   if (stat(fsSource.c_str(), &st) != 0 || st.st_size == 0) return 1;
 
+  std::string fsTarget = kvplat::AnsiToFsName(target);
+  bool exists = false;
+  if (!Replaceable(fsTarget, exists)) return 0;
   int in = open(fsSource.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return 0;
-  // The target is rebuilt beside itself (old content, then the source at the offset) and replaces
-  // the old file only when everything was written.
-  Replacement out;
-  bool ok = out.Open(kvplat::AnsiToFsName(target));
+  // The target is rebuilt beside itself (its old content, then the source at the offset) and
+  // replaces the old file only when everything was written.
   std::vector<char> buf(kCopyBlock);
-  if (ok && out.exists()) {
-    int old = open(out.target().c_str(), O_RDONLY | O_CLOEXEC);
-    ok = old >= 0 && CopyWhole(old, out.fd(), buf);
-    if (old >= 0) close(old);
-  }
-  if (ok) ok = (offset < 0 ? lseek(out.fd(), 0, SEEK_END) : lseek(out.fd(), offset, SEEK_SET)) >= 0;
-  if (ok) ok = CopyStream(in, out.fd(), buf);
+  bool ok = kvplat::ReplaceFileAtomically(fsTarget, [&](int out) {
+    if (exists) {
+      int old = open(fsTarget.c_str(), O_RDONLY | O_CLOEXEC);
+      if (old < 0) return false;
+      bool copied = CopyWhole(old, out, buf);
+      close(old);
+      if (!copied) return false;
+    }
+    if ((offset < 0 ? lseek(out, 0, SEEK_END) : lseek(out, offset, SEEK_SET)) < 0) return false;
+    return CopyStream(in, out, buf);
+  });
   close(in);
-  return ok && out.Commit() ? 1 : 0;
+  return ok ? 1 : 0;
 }
 
 int CreateNullFile(const char* path, uint64_t size) {
   if (!path || !*path || !FitsPath(path)) return 0;
   if (size > static_cast<uint64_t>(INT64_MAX)) return 0;
-  Replacement out;
-  if (!out.Open(kvplat::AnsiToFsName(path))) return 0;
+  std::string fsPath = kvplat::AnsiToFsName(path);
+  bool exists = false;
+  if (!Replaceable(fsPath, exists)) return 0;
   // A length set without writing leaves a hole: the file takes no space until it is written.
-  if (size != 0 && ftruncate(out.fd(), static_cast<off_t>(size)) != 0) return 0;
-  return out.Commit() ? 1 : 0;
+  bool ok = kvplat::ReplaceFileAtomically(
+      fsPath, [&](int fd) { return size == 0 || ftruncate(fd, static_cast<off_t>(size)) == 0; });
+  return ok ? 1 : 0;
 }
 
 }  // extern "C"

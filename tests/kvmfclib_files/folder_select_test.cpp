@@ -38,6 +38,9 @@ void Answer(const std::string& folder, int response) {
   gtk_dialog_response(GTK_DIALOG(chooser), response);
 }
 
+// The chooser's folder reading ends in the main loop after the chooser has gone: let it finish.
+void Settle() { kvtest::gui::Pump(300); }
+
 TEST(SelectPathByCommonDlg, ChosenFolderEndsWithSeparator) {
   kvtest::gui::Watchdog dog;
   kvtest::TempDir t("kvsel");
@@ -47,6 +50,7 @@ TEST(SelectPathByCommonDlg, ChosenFolderEndsWithSeparator) {
   char buf[MAX_PATH];
   std::memset(buf, 'x', sizeof buf);
   int n = SelectPathByCommonDlg(buf, nullptr);
+  Settle();
   std::string expected = t.path() + "/\xCA\xFD\xBE\xDD/";
   EXPECT_EQ(std::string(buf), expected);
   EXPECT_EQ(n, static_cast<int>(expected.size()));
@@ -58,6 +62,7 @@ TEST(SelectPathByCommonDlg, CancelChoosesNothing) {
   char buf[MAX_PATH] = "untouched";
   EXPECT_EQ(SelectPathByCommonDlg(buf, nullptr), 0);
   EXPECT_STREQ(buf, "untouched");
+  Settle();
   EXPECT_EQ(SelectPathByCommonDlg(nullptr, nullptr), 0);
 }
 
@@ -83,7 +88,7 @@ TEST(SelectPathForWnd, WritesTheFolderIntoTheControl) {
   }
   EXPECT_EQ(edit->GetValue().utf8_string(), t.path() + "/");
   dialog->Destroy();
-  kvtest::gui::Pump(50);
+  Settle();
 }
 
 }  // namespace
