@@ -58,7 +58,9 @@ TEST(SelectPathByCommonDlg, ChosenFolderEndsWithSeparator) {
 
 TEST(SelectPathByCommonDlg, CancelChoosesNothing) {
   kvtest::gui::Watchdog dog;
-  Later cancel([&] { Answer("/tmp", GTK_RESPONSE_CANCEL); });
+  // An empty folder: files shown would load GIO's type cache, which lives as long as the process.
+  kvtest::TempDir t("kvsel");
+  Later cancel([&] { Answer(t.path(), GTK_RESPONSE_CANCEL); });
   char buf[MAX_PATH] = "untouched";
   EXPECT_EQ(SelectPathByCommonDlg(buf, nullptr), 0);
   EXPECT_STREQ(buf, "untouched");
