@@ -75,7 +75,7 @@ echo "Depends: $depends"
 for needed in libc6 libmdb3 libgtk-3-0 libsqlite3-0; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed"
 done
-lintian --no-tag-display-limit "$deb" > "$scratch/lintian.log" 2>&1 || true
+lintian --tag-display-limit 0 "$deb" > "$scratch/lintian.log" 2>&1 || true
 cat "$scratch/lintian.log"
 if grep -q '^E: ' "$scratch/lintian.log"; then fail "lintian reports errors"; fi
 
