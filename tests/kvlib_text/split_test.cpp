@@ -15,7 +15,7 @@ struct NarrowCase {
   KStringList expected;
 };
 
-TEST(KSplit, NarrowCases) {
+TEST(KSplit, NarrowTextSplitsAtSingleByteAndWholeDoubleByteSeparators) {
   const NarrowCase cases[] = {
       // Empty segments are kept, except after a separator at the very end.
       {"a,b,,c", ",", {"a", "b", "", "c"}},
@@ -52,7 +52,7 @@ TEST(KSplit, NarrowCases) {
   }
 }
 
-TEST(KSplit, WideCases) {
+TEST(KSplit, WideTextSplitsAtEachSeparatorCharacter) {
   struct Case {
     const wchar_t* text;
     const wchar_t* seps;

@@ -114,7 +114,7 @@ TEST(Pump, DelayKeepsPumping) {
   EXPECT_EQ(n, 1);
 }
 
-TEST(FormatWithCommas, Cases) {
+TEST(FormatWithCommas, GroupsDigitsInThrees) {
   struct Case {
     DWORD n;
     const char* want;

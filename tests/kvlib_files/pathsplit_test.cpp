@@ -63,7 +63,7 @@ TEST_F(PartFileAndPathOnDisk, AnExistingFolderIsAllFolder) {
   EXPECT_EQ(folder, in + "/");
 }
 
-TEST(PartFileAndExtension, Cases) {
+TEST(PartFileAndExtension, SplitsAtTheLastDotOfTheFileName) {
   struct Case {
     const char* in;
     const char* base;
@@ -111,7 +111,7 @@ TEST(PartPathFileAndExtension, SplitsAllThree) {
   EXPECT_EQ(PartPathAndFileAndExtensionName("C:\\a\\bcd.txt", folder, 260, base, 3, ext, 260), 0);
 }
 
-TEST(FormatAbsolute, Cases) {
+TEST(FormatAbsolute, RemovesDotComponentsWithoutClimbingAboveTheRoot) {
   struct Case {
     const char* in;
     char sep;
@@ -158,7 +158,7 @@ TEST(FormatAbsolute, Cases) {
   EXPECT_STREQ(FormatAbsolute(net, '\\', 1), "\\\\a");
 }
 
-TEST(DirIsAbsolute, Cases) {
+TEST(DirIsAbsolute, DriveShareOrSlashRootIsAbsolute) {
   struct Case {
     const char* in;
     bool absolute;
@@ -175,7 +175,7 @@ TEST(DirIsAbsolute, Cases) {
   EXPECT_TRUE(DirIsRelative(nullptr));
 }
 
-TEST(DirToAbsolute, Cases) {
+TEST(DirToAbsolute, JoinsToTheBaseAndNormalises) {
   struct Case {
     const char* path;
     const char* base;
@@ -206,7 +206,7 @@ TEST(DirToAbsolute, Cases) {
   EXPECT_EQ(rel, std::string(cwd) + "/x/y");
 }
 
-TEST(DirToRelative, Cases) {
+TEST(DirToRelative, ClimbsFromTheBaseByWholeComponentsIgnoringCase) {
   struct Case {
     const char* path;
     const char* base;
@@ -230,7 +230,7 @@ TEST(DirToRelative, Cases) {
   }
 }
 
-TEST(Standardization, Cases) {
+TEST(Standardization, ReplacesCharactersNotAllowedInNames) {
   struct Case {
     const char* in;
     int whole;

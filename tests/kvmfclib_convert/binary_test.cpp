@@ -130,7 +130,7 @@ TEST_F(BinaryTest, BinaryToFileWithoutPathMakesATemporaryFile) {
   EXPECT_EQ(2, found);
 }
 
-TEST(BinaryToChar, BufferTable) {
+TEST(BinaryToChar, WritesOnlyWhenTheBufferHoldsTheCount) {
   struct Case {
     LONG count;
     ULONG size;

@@ -68,7 +68,7 @@ std::vector<Entry> entries(const IniParser& ini) {
 
 // Parsing ---------------------------------------------------------------------------------------
 
-TEST(IniParse, StateMachineCases) {
+TEST(IniParse, LinesBecomeSectionsAndKeys) {
   struct Case {
     const char* text;
     std::vector<Entry> want;

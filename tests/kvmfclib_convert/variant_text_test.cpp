@@ -163,7 +163,7 @@ TEST(VarIsNull, EmptyAndNullOnly) {
   EXPECT_EQ(0, varIsNull(_variant_t(L"")));
 }
 
-TEST(Split, Tables) {
+TEST(Split, KeepsEmptyPartsAndWholeDoubleByteCharacters) {
   struct Case {
     const char* text;
     const char* sep;

@@ -85,7 +85,7 @@ TEST(AppDir, ParentAndIniPath) {
   EXPECT_EQ(GetAppIniPath2Buf(buf, static_cast<int>(ini.size())), 0);
 }
 
-TEST(PathParent, Cases) {
+TEST(PathParent, GivesTheFolderAboveAFolderOrAFilesFolder) {
   struct Case {
     const char* src;
     char sep;
