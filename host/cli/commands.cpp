@@ -30,8 +30,8 @@ const char kUsage[] =
     "         --help; --version\n"
     "Batch lines: CATEGORY SIZE [THICKNESS] [LENGTH] [PIECES], separated by blanks or commas (CSV);\n"
     "  THICKNESS only for categories with thickness columns (in CSV its column stays empty otherwise).\n"
-    "Exit codes: 0 done; 1 category, size or thickness not found; 2 usage; 3 catalogue cannot be\n"
-    "  opened or read; 4 batch finished with bad lines.\n";
+    "Exit codes: 0 done; 1 category, size or thickness not found; 2 usage, or a file that cannot be\n"
+    "  read or written; 3 catalogue cannot be opened or read; 4 batch finished with bad lines.\n";
 
 struct Options {
   std::string command;
@@ -224,6 +224,11 @@ Failure Lookup(Session& session, const LookupRequest& request, LookupAnswer& ans
     LookupPanel panel;
     panel.Build(*table, answer.category);
     return ExplainMiss(panel, request, answer.category);
+  }
+  // The panel ignores a thickness for a table without thickness columns; a typed one was most
+  // likely meant as something else (a length), so it is refused rather than dropped.
+  if (!request.thickness.empty() && answer.result.thickness.empty()) {
+    return {kExitUsage, answer.category + " has no thickness columns; a length goes with --length"};
   }
   if (request.pieces && !request.length) return {kExitUsage, "--pieces needs --length"};
   if (request.length) {
@@ -478,10 +483,16 @@ int RunCommand(const std::vector<std::string>& args, std::FILE* in, std::FILE* o
     Write(err, "steelfolio: " + f.message + "\n");
     return f.code;
   }
-  if (o.command == "list") return RunList(session, o, out);
-  if (o.command == "show") return RunShow(session, o, out, err);
-  if (o.batch) return RunBatch(session, o, in, out, err);
-  return RunLookup(session, o, out, err);
+  const int code = o.command == "list"   ? RunList(session, o, out)
+                   : o.command == "show" ? RunShow(session, o, out, err)
+                   : o.batch             ? RunBatch(session, o, in, out, err)
+                                         : RunLookup(session, o, out, err);
+  // Results that did not reach their file (a full disk, a closed pipe) are no success.
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    Write(err, "steelfolio: cannot write the results\n");
+    return kExitUsage;
+  }
+  return code;
 }
 
 }  // namespace steelfolio::cli

@@ -11,7 +11,7 @@ namespace steelfolio::cli {
 enum ExitCode {
   kExitOk = 0,
   kExitNotFound = 1,     // unknown category, size or thickness; no value for it
-  kExitUsage = 2,        // a command or option that is not understood; an input file that cannot be read
+  kExitUsage = 2,        // a command or option that is not understood; a file that cannot be read or written
   kExitCatalogue = 3,    // the catalogue cannot be opened (missing, damaged, locked) or a table read
   kExitBatchErrors = 4,  // lookup --batch: some lines gave errors, the others were looked up
 };

@@ -13,7 +13,7 @@ size_t DisplayWidth(const std::string& text);
 // cells of the columns marked in rightAligned are aligned to the right. No trailing blanks.
 std::string AlignColumns(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& rightAligned);
 
-// text as a JSON string, quotes included.
+// text as a JSON string, quotes included; a byte that is not UTF-8 becomes U+FFFD.
 std::string JsonString(const std::string& text);
 
 }  // namespace steelfolio::cli

@@ -64,6 +64,9 @@ TEST(TextOutput, AlignsWideCharactersAndEscapesJson) {
             "HW100  16.9\n"
             "x\n");
   EXPECT_EQ(JsonString("a\"b\\c\n\x01中"), "\"a\\\"b\\\\c\\n\\u0001中\"");
+  // Bytes that are not UTF-8 (a lone lead byte, a stray continuation, an overlong form, a cut
+  // sequence at the end) never reach the JSON as they are.
+  EXPECT_EQ(JsonString("a\xE4" "b\x80\xC0\xAF\xE4\xB8"), "\"a\\ufffdb\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\"");
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ TEST(SteelfolioCli, FailuresGoToStderrWithTheirExitCodes) {
       {{"lookup", "热轧等边角钢（面积）", "40", "4", "--length", "6"}, 1, "not a weight per metre"},
       {{"lookup", "热轧等边角钢", "40", "4", "--length", "-1"}, 2, "a length is a number of metres above 0"},
       {{"lookup", "热轧等边角钢", "40", "4", "--pieces", "2"}, 2, "--pieces needs --length"},
+      {{"lookup", "普通焊接钢管", "15", "6"}, 2, "普通焊接钢管 has no thickness columns; a length goes with --length"},
       {{"lookup", "热轧等边角钢"}, 2, "wrong number of arguments"},
       {{"show", "热轧扁钢", "--format", "xml"}, 2, "show has no format xml"},
       {{"list", "--frob"}, 2, "unknown option --frob"},
@@ -214,6 +215,16 @@ TEST(SteelfolioCli, BatchReadsCsvFromStdinAndWritesJsonLines) {
   const Outcome missing = Steelfolio({"lookup", "--batch", "/nonexistent/bill.txt"});
   EXPECT_EQ(missing.code, 2);
   EXPECT_TRUE(Contains(missing.err, "cannot read /nonexistent/bill.txt"));
+}
+
+TEST(SteelfolioCli, ResultsThatCannotBeWrittenAreAFailure) {
+  kvtest::TempDir dir("steelfolio-full");
+  const std::string command = "env -u DISPLAY " + Quote(std::string(KV_PROGRAM_DIR) + "/steelfolio") +
+                              " list >/dev/full 2>" + Quote(dir / "err");
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(kvtest::ReadFile(dir / "err"), "steelfolio: cannot write the results\n");
 }
 
 TEST(SteelfolioCli, HelpAndVersion) {
