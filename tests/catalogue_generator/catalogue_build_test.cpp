@@ -8,24 +8,17 @@
 #include <iterator>
 #include <string>
 
+#include "kvtest_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string Slurp(const fs::path& p) { return kvtest::ReadFile(p.string()); }
 
 class CatalogueBuild : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/catalogue_build_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::create_directory(dir_ / "src");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { fs::create_directory(dir_ / "src"); }
 
   // Runs the tool; returns its exit status and keeps its error output in err_.
   int Run(const fs::path& sources, const fs::path& out) {
@@ -36,7 +29,8 @@ class CatalogueBuild : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path dir_;
+  kvtest::TempDir tmp_{"catalogue_build"};
+  fs::path dir_ = tmp_.path();
   std::string err_;
 };
 

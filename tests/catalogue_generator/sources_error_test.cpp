@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue_sources.h"
+#include "kvtest_support.h"
 
 namespace {
 
@@ -15,18 +16,7 @@ namespace fs = std::filesystem;
 
 class CatalogueSources : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/catalogue_sources_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Write(const std::string& name, const std::string& text) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
+  std::string Write(const std::string& name, const std::string& text) { return tmp_.Write(name, text); }
 
   // Loads the folder and returns the error (empty on success).
   std::string Load() {
@@ -37,7 +27,8 @@ class CatalogueSources : public ::testing::Test {
     return error;
   }
 
-  fs::path dir_;
+  kvtest::TempDir tmp_{"catalogue_sources"};
+  fs::path dir_ = tmp_.path();
   std::vector<catalogue::Table> tables_;
 };
 

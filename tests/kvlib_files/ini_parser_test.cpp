@@ -19,6 +19,7 @@
 
 #include "ini_reference.h"
 #include "kvlib/ini.h"
+#include "kvtest_support.h"
 
 namespace {
 
@@ -32,29 +33,7 @@ class OpenParser : public IniParser {
   using IniParser::key_value;
 };
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/ini_test.XXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using kvtest::TempDir;
 
 using Entry = std::tuple<std::string, std::string, std::string>;
 
@@ -135,9 +114,9 @@ TEST(IniParse, FileLoadsInBlocksAsTheWholeText) {
     std::string t = text.substr(0, cut) + "\r\n" + text.substr(cut);
     TempDir dir;
     t += "[zz]\r\n";
-    writeFile(dir.file("big.ini"), t + "tail=no line feed\r");  // no line feed at the end
+    kvtest::WriteFile((dir / "big.ini"), t + "tail=no line feed\r");  // no line feed at the end
     IniParser fromFile(false), fromText(false);
-    ASSERT_TRUE(fromFile.load(dir.file("big.ini").c_str()));
+    ASSERT_TRUE(fromFile.load((dir / "big.ini").c_str()));
     t += "tail=no line feed\r";
     fromText.loadString(t.data(), t.size());
     EXPECT_TRUE(fromFile.getIni() == fromText.getIni());
@@ -169,24 +148,24 @@ TEST(IniSave, WritesSortedSectionsWithCrLf) {
   IniParser ini(false);
   const char text[] = "x=1\n[beta]\nZ=2\na= v \n[Alpha]\nk=3\n[ALPHA]\nj=4\n";
   ini.loadString(text, sizeof text - 1);
-  ASSERT_TRUE(ini.saveAs(dir.file("out.ini").c_str()));
-  EXPECT_EQ(readFile(dir.file("out.ini")),
+  ASSERT_TRUE(ini.saveAs((dir / "out.ini").c_str()));
+  EXPECT_EQ(kvtest::ReadFile((dir / "out.ini")),
             "[]\r\nx=1\r\n\r\n"
             "[Alpha]\r\nj=4\r\nk=3\r\n\r\n"
             "[beta]\r\na= v \r\nZ=2\r\n\r\n");
   // Reading the file back gives the same document.
-  IniParser again(dir.file("out.ini").c_str(), false);
+  IniParser again((dir / "out.ini").c_str(), false);
   EXPECT_EQ(entries(again), entries(ini));
 }
 
 // The new file written beside the old one needs no longer name than the file itself.
 TEST(IniSave, NameOfMaximumLengthSaves) {
   TempDir dir;
-  const std::string path = dir.file(std::string(250, 'n') + ".ini");
+  const std::string path = (dir / std::string(250, 'n') + ".ini");
   IniParser ini(false);
   ini.setString("s", "k", "v");
   ASSERT_TRUE(ini.saveAs(path.c_str()));
-  EXPECT_EQ(readFile(path), "[s]\r\nk=v\r\n\r\n");
+  EXPECT_EQ(kvtest::ReadFile(path), "[s]\r\nk=v\r\n\r\n");
 }
 
 TEST(IniSave, NoPathOrBadPathFailsAndKeepsState) {
@@ -196,29 +175,29 @@ TEST(IniSave, NoPathOrBadPathFailsAndKeepsState) {
   EXPECT_FALSE(ini.save());
   EXPECT_TRUE(ini.isModified());
 
-  ASSERT_TRUE(ini.saveAs(dir.file("good.ini").c_str()));
+  ASSERT_TRUE(ini.saveAs((dir / "good.ini").c_str()));
   ini.setString("s", "k", "w");
-  fs::create_directory(dir.file("adir"));
-  const std::string bad[] = {dir.file("adir"), dir.file("missing/x.ini"), ""};
+  fs::create_directory((dir / "adir"));
+  const std::string bad[] = {(dir / "adir"), (dir / "missing/x.ini"), ""};
   for (const auto& p : bad) {
     SCOPED_TRACE(p);
     EXPECT_FALSE(ini.saveAs(p.c_str()));
     EXPECT_TRUE(ini.isModified());
   }
-  EXPECT_TRUE(fs::is_directory(dir.file("adir")));
+  EXPECT_TRUE(fs::is_directory((dir / "adir")));
   // The earlier path is still the file path.
   EXPECT_TRUE(ini.save());
-  EXPECT_EQ(readFile(dir.file("good.ini")), "[s]\r\nk=w\r\n\r\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("")), fs::directory_iterator()), 2)
+  EXPECT_EQ(kvtest::ReadFile((dir / "good.ini")), "[s]\r\nk=w\r\n\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator((dir / "")), fs::directory_iterator()), 2)
       << "no temporary file is left behind";
 }
 
 // A write that fails half-way (here: the file-size limit) must leave the old file whole.
 TEST(IniSave, FailedWriteKeepsOldFile) {
   TempDir dir;
-  const std::string path = dir.file("keep.ini");
+  const std::string path = (dir / "keep.ini");
   const std::string old = "[s]\r\nk=old\r\n\r\n";
-  writeFile(path, old);
+  kvtest::WriteFile(path, old);
   chmod(path.c_str(), 0640);
 
   pid_t pid = fork();
@@ -238,14 +217,14 @@ TEST(IniSave, FailedWriteKeepsOldFile) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "save must report false and stay modified";
-  EXPECT_EQ(readFile(path), old);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("")), fs::directory_iterator()), 1);
+  EXPECT_EQ(kvtest::ReadFile(path), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator((dir / "")), fs::directory_iterator()), 1);
 
   // A successful save replaces the file and keeps its permissions.
   IniParser ini(path.c_str(), false);
   ini.setString("s", "k", "new");
   ASSERT_TRUE(ini.save());
-  EXPECT_EQ(readFile(path), "[s]\r\nk=new\r\n\r\n");
+  EXPECT_EQ(kvtest::ReadFile(path), "[s]\r\nk=new\r\n\r\n");
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -255,45 +234,45 @@ TEST(IniSave, FailedWriteKeepsOldFile) {
 
 TEST(IniLifecycle, DestructorSavesModifiedDocument) {
   TempDir dir;
-  const std::string path = dir.file("a.ini");
-  writeFile(path, "[b]\nz=1\n[a]\ny=2\n");
+  const std::string path = (dir / "a.ini");
+  kvtest::WriteFile(path, "[b]\nz=1\n[a]\ny=2\n");
   {
     IniParser ini(path.c_str(), false);
     EXPECT_FALSE(ini.isModified());
   }
-  EXPECT_EQ(readFile(path), "[b]\nz=1\n[a]\ny=2\n") << "an unmodified document is not written";
+  EXPECT_EQ(kvtest::ReadFile(path), "[b]\nz=1\n[a]\ny=2\n") << "an unmodified document is not written";
   {
     IniParser ini(path.c_str(), false);
     ini.setInteger("b", "z", 1);  // same value still marks the document modified
     EXPECT_TRUE(ini.isModified());
   }
-  EXPECT_EQ(readFile(path), "[a]\r\ny=2\r\n\r\n[b]\r\nz=1\r\n\r\n");
+  EXPECT_EQ(kvtest::ReadFile(path), "[a]\r\ny=2\r\n\r\n[b]\r\nz=1\r\n\r\n");
 }
 
 TEST(IniLifecycle, LoadSavesPendingChangesToOldFile) {
   TempDir dir;
-  writeFile(dir.file("one.ini"), "[s]\nk=1\n");
-  writeFile(dir.file("two.ini"), "[t]\nj=2\n");
-  IniParser ini(dir.file("one.ini").c_str(), false);
+  kvtest::WriteFile((dir / "one.ini"), "[s]\nk=1\n");
+  kvtest::WriteFile((dir / "two.ini"), "[t]\nj=2\n");
+  IniParser ini((dir / "one.ini").c_str(), false);
   ini.setString("s", "k", "changed");
-  ASSERT_TRUE(ini.load(dir.file("two.ini").c_str()));
+  ASSERT_TRUE(ini.load((dir / "two.ini").c_str()));
   EXPECT_FALSE(ini.isModified());
-  EXPECT_EQ(readFile(dir.file("one.ini")), "[s]\r\nk=changed\r\n\r\n");
+  EXPECT_EQ(kvtest::ReadFile((dir / "one.ini")), "[s]\r\nk=changed\r\n\r\n");
   EXPECT_EQ(entries(ini), (std::vector<Entry>{{"t", "j", "2"}}));
 }
 
 TEST(IniLifecycle, MissingFileKeepsPathForLaterSave) {
   TempDir dir;
-  const std::string path = dir.file("new.ini");
+  const std::string path = (dir / "new.ini");
   IniParser ini(false);
   ini.loadString("k=1", 3);
   EXPECT_FALSE(ini.load(path.c_str()));
   EXPECT_TRUE(ini.getIni().empty());
-  EXPECT_FALSE(ini.load(dir.file("").c_str())) << "a folder is not an INI file";
+  EXPECT_FALSE(ini.load((dir / "").c_str())) << "a folder is not an INI file";
   EXPECT_FALSE(ini.load(path.c_str()));
   ini.setString("s", "k", "v");
   EXPECT_TRUE(ini.save());
-  EXPECT_EQ(readFile(path), "[s]\r\nk=v\r\n\r\n");
+  EXPECT_EQ(kvtest::ReadFile(path), "[s]\r\nk=v\r\n\r\n");
 }
 
 TEST(IniLifecycle, LocaleSwitchedByFlag) {
@@ -434,10 +413,10 @@ TEST(IniTyped, WideFormsConvertThroughCodePages) {
   ASSERT_TRUE(ini.loadString(text, static_cast<uint32_t>(std::wcslen(text))));
   EXPECT_STREQ(ini.key_value("\xBD\xDA", "k"), "\xD6\xB5");
 
-  const std::string folder = dir.file("");
+  const std::string folder = (dir / "");
   const std::wstring path = std::wstring(folder.begin(), folder.end()) + L"\u6587\u4ef6.ini";
   ASSERT_TRUE(ini.saveAs(path.c_str()));
-  EXPECT_TRUE(fs::exists(dir.file("\u6587\u4ef6.ini"))) << "the file name is UTF-8 on disk";
+  EXPECT_TRUE(fs::exists((dir / "\u6587\u4ef6.ini"))) << "the file name is UTF-8 on disk";
   OpenParser back(path.c_str(), false);
   EXPECT_STREQ(back.key_value(L"\u8282", L"k"), L"\u503c");
 }

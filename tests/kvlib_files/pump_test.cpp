@@ -15,6 +15,7 @@
 
 #include "kvlib/common.h"
 #include "kvplat/event.h"
+#include "kvtest_support.h"
 
 // The C library keeps the LOCPATH search list of each newlocale() that reads it (33 bytes a call);
 // only the user's-language test sets LOCPATH.
@@ -125,27 +126,7 @@ TEST(FormatWithCommas, GroupsDigitsInThrees) {
   for (const Case& c : kCases) EXPECT_STREQ(FormatWithCommas(c.n), c.want);
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    const char* old = getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
+using kvtest::ScopedEnv;
 
 TEST(KFormatMessage, SystemTextWithItsLineEnd) {
   {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kvlib/registry.h"
+#include "kvtest_support.h"
 
 namespace {
 
@@ -18,16 +19,9 @@ const char kRun[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 // Points both registry roots at a fresh folder for the length of a test.
 class Registry : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/registry_test.XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("KVLIB_REGISTRY_DIR", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("KVLIB_REGISTRY_DIR");
-    fs::remove_all(dir_);
-  }
-  std::string dir_;
+  kvtest::TempDir tmp_{"registry_test"};
+  std::string dir_ = tmp_.path();
+  kvtest::ScopedEnv registryDir_{"KVLIB_REGISTRY_DIR", dir_};
 };
 
 TEST_F(Registry, WritesCreateMissingLevelsWithEitherSeparator) {

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "kvtest_support.h"
+
 namespace {
 
 using KvLib::Convert::FileToBinary;
@@ -33,24 +35,12 @@ std::string BytesOf(const VARIANT& v) {
 
 class BinaryTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kvbinXXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-  std::string Path(const char* name) const { return dir_ + "/" + name; }
-  static void Put(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-  }
-  static std::string Get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  kvtest::TempDir tmp_{"kvbin"};
+  std::string dir_ = tmp_.path();
+  std::string Path(const char* name) const { return tmp_ / name; }
+  static void Put(const std::string& path, const std::string& content) { kvtest::WriteFile(path, content); }
+  static std::string Get(const std::string& path) { return kvtest::ReadFile(path); }
   static bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-  std::string dir_;
 };
 
 TEST_F(BinaryTest, FileToBinaryReadsTheWholeFile) {

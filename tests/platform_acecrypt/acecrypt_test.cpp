@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kvtest_support.h"
+
 #include <unistd.h>
 
 #include <cstring>
@@ -33,29 +35,9 @@ const char kProgramPassword[] = "7C2841~B9350f!628d%4";
 constexpr size_t kPage = 4096;
 const char kSelectMeta[] = "SELECT * FROM \xD4\xAA\xD0\xC5\xCF\xA2";
 
-Bytes ReadBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const Bytes& b) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                               static_cast<std::streamsize>(b.size()));
-}
-
-// A folder of its own under the system's temporary folder, removed with the object.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() /
-           ("acecrypt-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
+using kvtest::ReadBytes;
+using kvtest::TempDir;
+using kvtest::WriteBytes;
 
 Bytes Encrypt(const Bytes& clear, const std::u16string& password, const EncryptOptions& o) {
   Bytes out;
@@ -314,7 +296,7 @@ TEST(AceViewer, ProtectedCatalogueOpensThroughAdoOperator) {
   ASSERT_FALSE(clear.empty());
 
   TempDir dir;
-  const std::string appDir = dir / "App/", parentDir = dir.path.string() + "/";
+  const std::string appDir = dir / "App/", parentDir = dir.path() + "/";
   fs::create_directories(appDir);
   fs::create_directories(dir / "Data");
   const std::pair<std::string, EncryptOptions> placements[] = {

@@ -7,18 +7,15 @@
 #include <string>
 #include <unistd.h>
 
+#include "kvtest_support.h"
+
 namespace {
 
 class CFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kvfileXXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-  std::string Path(const char* name) const { return dir_ + "/" + name; }
-  std::string dir_;
+  kvtest::TempDir tmp_{"kvfile"};
+  std::string dir_ = tmp_.path();
+  std::string Path(const char* name) const { return tmp_ / name; }
 };
 
 TEST_F(CFileTest, WriteThenReadBack) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kvplat/registry.h"
+#include "kvtest_support.h"
 
 namespace {
 
@@ -18,22 +19,15 @@ namespace fs = std::filesystem;
 
 class RegStore : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/registry_store_test.XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("KVLIB_REGISTRY_DIR", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("KVLIB_REGISTRY_DIR");
-    fs::remove_all(dir_);
-  }
+  kvtest::TempDir tmp_{"registry_store_test"};
+  std::string dir_ = tmp_.path();
+  kvtest::ScopedEnv registryDir_{"KVLIB_REGISTRY_DIR", dir_};
   // Creates (or opens) a key for every right.
   HKEY create(HKEY root, const char* path) {
     HKEY k = nullptr;
     EXPECT_EQ(RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
     return k;
   }
-  std::string dir_;
 };
 
 std::string bytes(const void* p, size_t n) { return std::string(static_cast<const char*>(p), n); }
