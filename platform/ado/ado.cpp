@@ -395,6 +395,14 @@ class SnapshotSink : public detail::RowSink {
       s_.columns.push_back(std::move(c));
     }
   }
+  // One allocation for all the cells instead of growing by copies (whose peak holds the old and
+  // the new block). A count too large to reserve is ignored: the rows still come one by one.
+  void ExpectRows(size_t rows) override {
+    try {
+      s_.cells.reserve(rows * s_.columns.size());
+    } catch (const std::exception&) {
+    }
+  }
   void Row(const std::vector<Cell>& cells) override {
     for (const Cell& c : cells) {
       s_.cells.emplace_back();

@@ -591,6 +591,11 @@ MdbFile::ReadStatus MdbFile::ReadTable(const std::string& nameUtf8, RowSink& sin
   ReadStatus status = ReadStatus::damaged;
   if (reader.Columns(columns)) {
     sink.Columns(columns);
+    // The count is stored apart from the rows and may be damaged: it is believed up to a cell
+    // per byte of the file (a row takes at least 4 bytes of a page; only rows of nulls and
+    // booleans take less than a byte a field, and those tables merely grow as they are read).
+    const size_t rowsAtMost = impl_->image.size() / std::max<size_t>(4, columns.size());
+    sink.ExpectRows(std::min<size_t>(table->num_rows, rowsAtMost));
     if (reader.Rows(sink)) status = ReadStatus::ok;
   }
   if (status != ReadStatus::ok) error = WithLibmdbMessage(reader.error());

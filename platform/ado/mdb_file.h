@@ -39,6 +39,9 @@ class RowSink {
  public:
   virtual ~RowSink() = default;
   virtual void Columns(const std::vector<ColumnInfo>& columns) = 0;
+  // How many rows the table says it has (bounded by what the file could hold), before the first
+  // row; a sink may reserve room for them. Only a hint: the rows that come may be fewer or more.
+  virtual void ExpectRows(size_t /*rows*/) {}
   virtual void Row(const std::vector<Cell>& cells) = 0;
 };
 
