@@ -15,6 +15,7 @@ packages=(
   openbox                                       # window frames in the dialog screenshots
   fd-find                                       # a peer of the directory walker's benchmark
   lintian desktop-file-utils bash-completion    # the Debian package's checks and its completion test
+  xdotool                                       # finds the installed viewer's window in the package test
   nodejs npm
   locales libc-l10n                             # Chinese system messages for the message-text test
 )
