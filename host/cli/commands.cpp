@@ -377,8 +377,10 @@ int RunBatch(Session& session, const Options& o, std::FILE* in, std::FILE* out, 
   std::string line;
   std::string buffer;
   char chunk[65536];
-  auto handle = [&](const std::string& text) {
+  auto handle = [&](std::string text) {
     ++lineNumber;
+    // Spreadsheet programs start their CSV files with a byte-order mark.
+    if (lineNumber == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     std::vector<std::string> fields = SplitBatchLine(text);
     if (fields.empty()) return;
     const bool csv = text.find(',') != std::string::npos;

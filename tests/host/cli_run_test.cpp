@@ -198,7 +198,7 @@ TEST(SteelfolioCli, BatchGoesOnPastBadLines) {
 
 TEST(SteelfolioCli, BatchReadsCsvFromStdinAndWritesJsonLines) {
   const std::string csv =
-      "category,size,thickness,length,pieces\n"
+      "\xEF\xBB\xBF" "category,size,thickness,length,pieces\r\n"
       "\"热轧等边角钢\",40,4,6,10\n"
       "普通焊接钢管,15,,6,\n"
       "热轧扁钢,999,3,,\n";

@@ -44,7 +44,7 @@ if [ "$mode" == tree ]; then
   done
   # Every exported header of the two libraries is installed; a header used only inside is not.
   for dir in kvlib kvmfclib; do
-    expect_eq "$(cd "$prefix/include/$dir" && ls)" "$(cd "$source/include/$dir" && ls)" "headers in include/$dir"
+    expect_eq "$(cd "$prefix/include/$dir" && ls)" "$(cd "$source/include/$dir" && ls)" "headers in include/$dir (a new public header is listed in packaging/public_headers.cmake)"
   done
   [ ! -e "$prefix/include/kvplat/byteorder.h" ] || fail "an internal header is installed"
   for h in "$prefix"/include/kvplat/*.h; do [ -f "$h" ] || fail "no platform headers"; done
