@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
   const Run& layer = all[0].run;
   for (size_t k = 1; k < all.size(); ++k) {
     if (!layer.ok || !all[k].run.ok) continue;
-    std::printf("  layer / %-32s %6.2fx CPU, %6.2fx real   %s\n", all[k].name, all[k].run.cpu / layer.cpu,
+    std::printf("  layer / %-40s %6.2fx CPU, %6.2fx real   %s\n", all[k].name, all[k].run.cpu / layer.cpu,
                 all[k].run.wall / layer.wall, all[k].goal);
   }
   std::printf("peak memory of the layer: %.2fx the file's size (memory the read adds to the process)\n",
