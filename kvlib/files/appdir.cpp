@@ -7,7 +7,7 @@
 #include "kvlib/file.h"
 #include "pathtext.h"
 
-using namespace kvlib_files;
+using namespace kvlib::files_internal;
 
 namespace {
 

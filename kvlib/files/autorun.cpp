@@ -32,7 +32,7 @@ LONG setAutorun(HKEY root) {
   std::string path, name;
   if (!programEntry(path, name)) return ERROR_FILENAME_EXCED_RANGE;
   HKEY key = nullptr;
-  LONG st = KvLib::detail::RegWalkForWrite(root, kRunKey, &key);
+  LONG st = kvlib::files_internal::RegWalkForWrite(root, kRunKey, &key);
   if (st != ERROR_SUCCESS) return st;
   // A failed write is reported, not hidden behind the close's success.
   LONG set = RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
@@ -53,7 +53,7 @@ LONG ClearAutorun(void) {
   char buf[MAX_PATH];
   DWORD size = sizeof buf;
   if (KRegGetString(HKEY_LOCAL_MACHINE, kRunKey, name.c_str(), buf, &size) == ERROR_SUCCESS &&
-      KvLib::detail::CompareNoCaseMb(buf, path.c_str()) == 0) {
+      kvlib::files_internal::CompareNoCaseMb(buf, path.c_str()) == 0) {
     return KRegDeleteValue(HKEY_LOCAL_MACHINE, kRunKey, name.c_str());
   }
   HKEY key = nullptr;
@@ -64,7 +64,7 @@ LONG ClearAutorun(void) {
   RegCloseKey(key);
   if (st != ERROR_SUCCESS) return 0;
   buf[size] = '\0';
-  int cmp = KvLib::detail::CompareNoCaseMb(buf, path.c_str());
+  int cmp = kvlib::files_internal::CompareNoCaseMb(buf, path.c_str());
   if (cmp != 0) return cmp;
   return KRegDeleteValue(HKEY_CURRENT_USER, kRunKey, name.c_str());
 }

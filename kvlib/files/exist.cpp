@@ -11,7 +11,7 @@
 #include "pathtext.h"
 #include "wildcard.h"
 
-using namespace kvlib_files;
+using namespace kvlib::files_internal;
 
 BOOL FileExist(const char* path) {
   if (!path || !*path || !FitsWorkingSize(path)) return 0;

@@ -14,7 +14,7 @@
 #include "kvplat/replace_file.h"
 #include "pathtext.h"
 
-using namespace kvlib_files;
+using namespace kvlib::files_internal;
 
 namespace {
 

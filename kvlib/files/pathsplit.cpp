@@ -11,7 +11,7 @@
 #include "kvlib/file.h"
 #include "pathtext.h"
 
-using namespace kvlib_files;
+using namespace kvlib::files_internal;
 
 namespace {
 

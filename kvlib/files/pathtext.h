@@ -9,7 +9,7 @@
 #include "kvplat/codepage.h"
 #include "kvplat/dbcs.h"
 
-namespace kvlib_files {
+namespace kvlib::files_internal {
 
 // A path is handled in a 260-byte working buffer: 259 characters and the NUL.
 constexpr std::size_t kPathSize = 260;
@@ -59,4 +59,4 @@ inline void CopyCut(char* buf, int size, const std::string& text) {
 inline std::string ToFsName(const std::string& ansi) { return kvplat::AnsiToFsName(ansi); }
 inline std::string FromFsName(const std::string& fs) { return kvplat::FsNameToAnsi(fs); }
 
-}  // namespace kvlib_files
+}  // namespace kvlib::files_internal

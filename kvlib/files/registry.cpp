@@ -9,7 +9,7 @@
 #include "kvplat/dbcs.h"
 #include "kvplat/registry.h"
 
-namespace KvLib::detail {
+namespace kvlib::files_internal {
 
 namespace {
 
@@ -85,9 +85,9 @@ int CompareNoCaseMb(const char* a, const char* b) {
   return foldAscii(static_cast<unsigned char>(*a)) - foldAscii(static_cast<unsigned char>(*b));
 }
 
-}  // namespace KvLib::detail
+}  // namespace kvlib::files_internal
 
-using KvLib::detail::RegWalkForWrite;
+using kvlib::files_internal::RegWalkForWrite;
 
 namespace {
 

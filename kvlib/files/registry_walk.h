@@ -6,7 +6,7 @@
 #include <kvplat/win32types.h>
 #include <kvplat/winreg.h>
 
-namespace KvLib::detail {
+namespace kvlib::files_internal {
 
 // Opens root\subKey for writing. A path with '\' or '/' is split at whichever of the two comes
 // first (by characters of the double-byte rule) and walked level by level, creating missing
@@ -16,4 +16,4 @@ LONG RegWalkForWrite(HKEY root, const char* subKey, HKEY* out);
 // Compares two narrow texts ignoring ASCII case, a double-byte character as a unit; 0 when equal.
 int CompareNoCaseMb(const char* a, const char* b);
 
-}  // namespace KvLib::detail
+}  // namespace kvlib::files_internal

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace kvlib_files {
+namespace kvlib::files_internal {
 namespace {
 
 // Splits UTF-8 text into characters (offsets of their first bytes); a stray byte is a character.
@@ -46,4 +46,4 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
   return pi == p.size();
 }
 
-}  // namespace kvlib_files
+}  // namespace kvlib::files_internal

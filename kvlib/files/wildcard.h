@@ -3,11 +3,14 @@
 
 #include <string>
 
-namespace kvlib_files {
+namespace kvlib::files_internal {
 
 // '*' matches any run of characters and '?' exactly one; every other character stands for itself
 // (no brackets, no escapes) and case counts. Characters are UTF-8 sequences, so '?' takes a whole
 // Chinese character. "*.*" matches every name, dotted or not.
 bool WildcardMatch(const std::string& pattern, const std::string& name);
 
-}  // namespace kvlib_files
+}  // namespace kvlib::files_internal
+
+// The folder's former name, still used by KvMfcLib100's walker until it moves to the one above.
+namespace kvlib_files = kvlib::files_internal;

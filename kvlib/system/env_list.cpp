@@ -53,7 +53,7 @@ void ListNormalise(std::string& list, DWORD flags) {
     if (flags & KENV_DROP_REPEATS) {
       bool seen = false;
       for (const std::string& k : kept) {
-        if (KvLib::detail::CompareNoCaseMb(k.c_str(), entry.c_str()) == 0) {
+        if (kvlib::files_internal::CompareNoCaseMb(k.c_str(), entry.c_str()) == 0) {
           seen = true;
           break;
         }

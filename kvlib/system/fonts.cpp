@@ -38,7 +38,7 @@ void CopyCut(const std::string& text, char* buf, int size) {
 // character compared whole.
 bool BeginsWithNoCase(const std::string& text, const std::string& prefix) {
   if (text.size() < prefix.size()) return false;
-  return KvLib::detail::CompareNoCaseMb(text.substr(0, prefix.size()).c_str(), prefix.c_str()) == 0;
+  return kvlib::files_internal::CompareNoCaseMb(text.substr(0, prefix.size()).c_str(), prefix.c_str()) == 0;
 }
 
 struct KnownFont {
@@ -87,7 +87,7 @@ std::vector<KnownFont> KnownFonts() {
   if (objects) FcObjectSetDestroy(objects);
   if (pattern) FcPatternDestroy(pattern);
   std::sort(fonts.begin(), fonts.end(), [](const KnownFont& a, const KnownFont& b) {
-    int c = KvLib::detail::CompareNoCaseMb(a.fullName.c_str(), b.fullName.c_str());
+    int c = kvlib::files_internal::CompareNoCaseMb(a.fullName.c_str(), b.fullName.c_str());
     return c != 0 ? c < 0 : a.file < b.file;
   });
   return fonts;
@@ -122,7 +122,7 @@ bool FindFontFileByName(const std::string& name, std::string& file) {
     for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
          !ec && it != end; it.increment(ec)) {
       if (it->is_regular_file(ec) &&
-          kvlib_files::WildcardMatch(pattern, AsciiLower(it->path().filename().string())))
+          kvlib::files_internal::WildcardMatch(pattern, AsciiLower(it->path().filename().string())))
         files.push_back(it->path());
     }
     if (files.empty()) continue;

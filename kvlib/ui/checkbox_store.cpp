@@ -14,7 +14,7 @@
 #include "kvlib/ui.h"
 #include "kvplat/codepage.h"
 
-namespace kvlib_ui {
+namespace kvlib::ui_internal {
 namespace {
 
 constexpr const char* kSection = "DoNotAsk";
@@ -109,4 +109,4 @@ bool WriteStore(const StorePaths& paths, const std::string& key, unsigned value)
   return WriteTo(paths.user, key, value);
 }
 
-}  // namespace kvlib_ui
+}  // namespace kvlib::ui_internal

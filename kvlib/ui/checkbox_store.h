@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace kvlib_ui {
+namespace kvlib::ui_internal {
 
 // StoreKey(): the key of a question: each byte b at position i of keyText (at most 490 bytes) becomes
 // the character (5 * i + b) mod 64 of "A..Z0..9a..z98", then keyNumber in decimal.
@@ -33,4 +33,4 @@ unsigned ReadStore(const StorePaths& paths, const std::string& key);
 // user's; false when neither can.
 bool WriteStore(const StorePaths& paths, const std::string& key, unsigned value);
 
-}  // namespace kvlib_ui
+}  // namespace kvlib::ui_internal

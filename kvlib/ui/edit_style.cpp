@@ -5,7 +5,7 @@
 
 #include "kvlib/ui.h"
 
-namespace kvlib_ui {
+namespace kvlib::ui_internal {
 
 std::string FilterEditInput(DWORD style, std::string_view utf8) {
   std::string text(utf8);
@@ -24,4 +24,4 @@ std::string FilterEditInput(DWORD style, std::string_view utf8) {
   return text;
 }
 
-}  // namespace kvlib_ui
+}  // namespace kvlib::ui_internal

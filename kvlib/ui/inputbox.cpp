@@ -87,7 +87,7 @@ void OnCancel(GtkButton*, gpointer data) { static_cast<Box*>(data)->Close(2); }
 void OnInsert(GtkEditable* editable, const gchar* text, gint length, gint* position, gpointer data) {
   auto* box = static_cast<Box*>(data);
   std::string_view in(text, length < 0 ? std::strlen(text) : static_cast<size_t>(length));
-  std::string filtered = kvlib_ui::FilterEditInput(box->style, in);
+  std::string filtered = kvlib::ui_internal::FilterEditInput(box->style, in);
   if (filtered == in) return;
   g_signal_handlers_block_by_func(editable, reinterpret_cast<gpointer>(OnInsert), data);
   gtk_editable_insert_text(editable, filtered.c_str(), static_cast<gint>(filtered.size()), position);

@@ -10,17 +10,17 @@ XMSGBOXPARAMS::XMSGBOXPARAMS() {
   crBackground = static_cast<COLORREF>(-1);
 }
 
-using kvlib_ui::DefaultStorePaths;
+using kvlib::ui_internal::DefaultStorePaths;
 
 int XMessageBoxGetCheckBox(const char* storeName, const char* keyText, int keyNumber) {
   if (!storeName || !keyText) return 0;
-  return static_cast<int>(kvlib_ui::ReadStore(DefaultStorePaths(), kvlib_ui::StoreKey(keyText, keyNumber)));
+  return static_cast<int>(kvlib::ui_internal::ReadStore(DefaultStorePaths(), kvlib::ui_internal::StoreKey(keyText, keyNumber)));
 }
 
 int XMessageBoxSetCheckBox(const char* storeName, const char* keyText, int keyNumber, int result, int base) {
-  unsigned value = kvlib_ui::StoreValue(result, base);
+  unsigned value = kvlib::ui_internal::StoreValue(result, base);
   if (storeName && keyText)
-    kvlib_ui::WriteStore(DefaultStorePaths(), kvlib_ui::StoreKey(keyText, keyNumber), value);
+    kvlib::ui_internal::WriteStore(DefaultStorePaths(), kvlib::ui_internal::StoreKey(keyText, keyNumber), value);
   return static_cast<int>(value);
 }
 
@@ -30,6 +30,6 @@ int XMessageBoxGetCheckBoxEx(const XMSGBOXPARAMS* params) {
 }
 
 int XMessageBoxSetCheckBoxEx(const XMSGBOXPARAMS* params, int result, int base) {
-  if (!params) return static_cast<int>(kvlib_ui::StoreValue(result, base));
+  if (!params) return static_cast<int>(kvlib::ui_internal::StoreValue(result, base));
   return XMessageBoxSetCheckBox(params->szStoreName, params->pszKeyText, params->nKeyNumber, result, base);
 }

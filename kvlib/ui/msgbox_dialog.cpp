@@ -14,7 +14,7 @@
 #include "kvplat/gtk_ui.h"
 #include "msgbox_plan.h"
 
-using namespace kvlib_ui;
+using namespace kvlib::ui_internal;
 namespace kg = kvplat::gtk;
 
 namespace {

@@ -10,7 +10,7 @@
 #include "kvplat/string_resources.h"
 #include "text/dbcs.h"
 
-namespace kvlib_ui {
+namespace kvlib::ui_internal {
 namespace {
 
 using kvplat::gtk::Utf8FromAnsi;
@@ -219,4 +219,4 @@ std::string ClipboardText(const MessageBoxPlan& plan) {
   return out;
 }
 
-}  // namespace kvlib_ui
+}  // namespace kvlib::ui_internal

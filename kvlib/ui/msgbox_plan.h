@@ -9,7 +9,7 @@
 
 #include "kvlib/ui.h"
 
-namespace kvlib_ui {
+namespace kvlib::ui_internal {
 
 // The caption table, in its order (index into Captions).
 enum CaptionIndex {
@@ -64,4 +64,4 @@ std::string CountdownCaption(const std::string& caption, int seconds);
 // ClipboardText(): the box as Ctrl+C copies it (CR LF line breaks, '&' removed from captions).
 std::string ClipboardText(const MessageBoxPlan& plan);
 
-}  // namespace kvlib_ui
+}  // namespace kvlib::ui_internal

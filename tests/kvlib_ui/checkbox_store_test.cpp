@@ -15,9 +15,9 @@
 
 namespace {
 
-using kvlib_ui::StoreKey;
-using kvlib_ui::StorePaths;
-using kvlib_ui::StoreValue;
+using kvlib::ui_internal::StoreKey;
+using kvlib::ui_internal::StorePaths;
+using kvlib::ui_internal::StoreValue;
 
 TEST(CheckBoxStore, KeyEncodesEachBytePlusFiveTimesItsPosition) {
   // 'a' (97) at 0 -> 33 -> '7'; 'b' (98) at 1 -> 103 % 64 = 39 -> 'd'; 0xD6 (214) at 0 -> 22 -> 'W';
@@ -54,10 +54,10 @@ class StoreFiles : public testing::Test {
 
 TEST_F(StoreFiles, WritesBesideTheProgramKeepingTheOtherEntries) {
   dir_.Write("app/prog.ini", "[Window]\r\nwidth=300\r\n");
-  ASSERT_TRUE(kvlib_ui::WriteStore(paths_, "KEY1", 0x01000006));
+  ASSERT_TRUE(kvlib::ui_internal::WriteStore(paths_, "KEY1", 0x01000006));
   EXPECT_EQ(kvtest::ReadFile(paths_.program), "[DoNotAsk]\r\nKEY1=01000006\r\n\r\n[Window]\r\nwidth=300\r\n\r\n");
-  EXPECT_EQ(kvlib_ui::ReadStore(paths_, "KEY1"), 0x01000006u);
-  EXPECT_EQ(kvlib_ui::ReadStore(paths_, "KEY2"), 0u);
+  EXPECT_EQ(kvlib::ui_internal::ReadStore(paths_, "KEY1"), 0x01000006u);
+  EXPECT_EQ(kvlib::ui_internal::ReadStore(paths_, "KEY2"), 0u);
   EXPECT_FALSE(std::filesystem::exists(paths_.user));
   // Only the file itself is left in the folder: the new text went in beside it and was renamed over.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "app"), std::filesystem::directory_iterator()), 1);
@@ -65,17 +65,17 @@ TEST_F(StoreFiles, WritesBesideTheProgramKeepingTheOtherEntries) {
 
 TEST_F(StoreFiles, ProgramFolderThatCannotBeWrittenSendsAnswersToTheUser) {
   // No program folder at all stands for one that cannot be written (tests may run as root).
-  ASSERT_TRUE(kvlib_ui::WriteStore(paths_, "KEY1", 0x02000007));
+  ASSERT_TRUE(kvlib::ui_internal::WriteStore(paths_, "KEY1", 0x02000007));
   EXPECT_FALSE(std::filesystem::exists(paths_.program));
   EXPECT_EQ(kvtest::ReadFile(paths_.user), "[DoNotAsk]\r\nKEY1=02000007\r\n\r\n");
-  EXPECT_EQ(kvlib_ui::ReadStore(paths_, "KEY1"), 0x02000007u);
+  EXPECT_EQ(kvlib::ui_internal::ReadStore(paths_, "KEY1"), 0x02000007u);
 
   // An answer beside the program is read first.
   dir_.Write("app/prog.ini", "[donotask]\r\nkey1=01000001\r\n");
-  EXPECT_EQ(kvlib_ui::ReadStore(paths_, "KEY1"), 0x01000001u);
+  EXPECT_EQ(kvlib::ui_internal::ReadStore(paths_, "KEY1"), 0x01000001u);
 
   StorePaths nowhere{dir_ / "missing/prog.ini", ""};
-  EXPECT_FALSE(kvlib_ui::WriteStore(nowhere, "KEY1", 1));
+  EXPECT_FALSE(kvlib::ui_internal::WriteStore(nowhere, "KEY1", 1));
 }
 
 // The exported functions use the file beside this test program (and the user's folder of a scoped

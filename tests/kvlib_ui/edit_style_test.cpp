@@ -21,7 +21,7 @@ TEST(EditStyle, FiltersTypedText) {
       {ES_NUMBER | ES_UPPERCASE, "x9", "9"},
       {ES_PASSWORD | ES_READONLY, "Ab", "Ab"},
   };
-  for (const Case& c : cases) EXPECT_EQ(kvlib_ui::FilterEditInput(c.style, c.in), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(kvlib::ui_internal::FilterEditInput(c.style, c.in), c.out) << c.in;
 }
 
 TEST(StringResources, LoadCopiesWholeCharactersAndSetNullRemoves) {

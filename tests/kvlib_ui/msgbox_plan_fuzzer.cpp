@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     used += n;
   }
   std::string text(reinterpret_cast<const char*>(data), size);  // NUL-terminated copy of everything
-  kvlib_ui::MessageBoxPlan plan = kvlib_ui::PlanMessageBox(text.c_str(), text.c_str(), type, p);
+  kvlib::ui_internal::MessageBoxPlan plan = kvlib::ui_internal::PlanMessageBox(text.c_str(), text.c_str(), type, p);
   if (plan.buttons.empty() || plan.defaultButton >= plan.buttons.size()) __builtin_trap();
-  std::string copied = kvlib_ui::ClipboardText(plan);
-  std::string key = kvlib_ui::StoreKey(text.c_str(), seconds);
+  std::string copied = kvlib::ui_internal::ClipboardText(plan);
+  std::string key = kvlib::ui_internal::StoreKey(text.c_str(), seconds);
   if (copied.empty() || key.empty()) __builtin_trap();
   return 0;
 }

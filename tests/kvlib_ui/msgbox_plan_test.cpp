@@ -12,11 +12,11 @@
 
 namespace {
 
-using kvlib_ui::ClipboardText;
-using kvlib_ui::Icon;
-using kvlib_ui::PlanMessageBox;
+using kvlib::ui_internal::ClipboardText;
+using kvlib::ui_internal::Icon;
+using kvlib::ui_internal::PlanMessageBox;
 
-std::vector<int> Ids(const kvlib_ui::MessageBoxPlan& plan) {
+std::vector<int> Ids(const kvlib::ui_internal::MessageBoxPlan& plan) {
   std::vector<int> ids;
   for (const auto& b : plan.buttons) ids.push_back(b.id);
   return ids;
@@ -192,7 +192,7 @@ TEST(MessageBoxPlan, IconsSoundAndCounters) {
     EXPECT_EQ(plan.timeoutSeconds, s.out) << s.in;
     EXPECT_EQ(plan.delaySeconds, s.out) << s.in;
   }
-  EXPECT_EQ(kvlib_ui::CountdownCaption("确定", 3), "确定 = 3");
+  EXPECT_EQ(kvlib::ui_internal::CountdownCaption("确定", 3), "确定 = 3");
 }
 
 TEST(MessageBoxPlan, ClipboardTextHasTheExactLayout) {
