@@ -30,7 +30,7 @@ constexpr unsigned kMessageSize = 520;
 // A message text in the ANSI code page.
 std::string Ansi(const wchar_t* text) {
   std::string out;
-  kvplat::WideToMultiByte(CP_ACP, text, out);
+  (void)kvplat::WideToMultiByte(CP_ACP, text, out);  // "" when the text has no ANSI form
   return out;
 }
 

@@ -26,7 +26,7 @@ std::string Utf8FromAnsi(std::string_view ansi) {
   std::vector<wchar_t> wide(static_cast<size_t>(n));
   MultiByteToWideChar(CP_ACP, 0, ansi.data(), len, wide.data(), n);
   std::string out;
-  WideToMultiByte(CP_UTF8, std::wstring_view(wide.data(), wide.size()), out);
+  (void)WideToMultiByte(CP_UTF8, std::wstring_view(wide.data(), wide.size()), out);  // "" if not
   return out;
 }
 

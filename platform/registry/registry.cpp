@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kvplat/codepage.h"
+#include "kvplat/lasterror.h"
 #include "kvplat/utf.h"
 
 namespace {
@@ -160,9 +161,19 @@ std::string storePathOf(HKEY root) {
 // ---------------------------------------------------------------------------------------------
 // SQLite
 
+// Keeps SQLite's own message as the thread's last-error text; returns rc.
+int noteSqlite(sqlite3* db, int rc, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+    kvplat::SetLastErrorText(std::string("registry store: ") + what + ": " +
+                             (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+  return rc;
+}
+
 class Stmt {
  public:
-  Stmt(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
+  Stmt(sqlite3* db, const char* sql) : db_(db) {
+    rc_ = noteSqlite(db, sqlite3_prepare_v2(db, sql, -1, &s_, nullptr), "prepare");
+  }
   ~Stmt() { sqlite3_finalize(s_); }
   Stmt(const Stmt&) = delete;
   Stmt& operator=(const Stmt&) = delete;
@@ -179,7 +190,7 @@ class Stmt {
     sqlite3_bind_blob(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     return *this;
   }
-  int step() { return sqlite3_step(s_); }
+  int step() { return noteSqlite(db_, sqlite3_step(s_), "step"); }
   int64_t i64(int c) { return sqlite3_column_int64(s_, c); }
   std::string text(int c) {
     auto p = reinterpret_cast<const char*>(sqlite3_column_blob(s_, c));
@@ -187,6 +198,7 @@ class Stmt {
   }
 
  private:
+  sqlite3* db_;
   sqlite3_stmt* s_ = nullptr;
   int rc_;
 };
@@ -210,18 +222,23 @@ sqlite3* connect(const std::string& path) {
     map.erase(it);
   }
   std::string dir = path.substr(0, path.rfind('/'));
-  if (!makeDirs(dir)) return nullptr;
+  if (!makeDirs(dir)) {
+    kvplat::SetLastErrorText("registry store: cannot create " + dir + ": " + std::strerror(errno));
+    return nullptr;
+  }
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
+  if (noteSqlite(db, sqlite3_open_v2(path.c_str(), &db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                     nullptr),
+                 path.c_str()) != SQLITE_OK) {
     sqlite3_close(db);
     return nullptr;
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-  if (sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK ||
-      sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
-      sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (noteSqlite(db, sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), path.c_str()) != SQLITE_OK ||
+      noteSqlite(db, sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr), path.c_str()) != SQLITE_OK ||
+      noteSqlite(db, sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), path.c_str()) != SQLITE_OK) {
     sqlite3_close(db);
     return nullptr;
   }
@@ -234,7 +251,7 @@ sqlite3* connect(const std::string& path) {
 class Transaction {
  public:
   explicit Transaction(sqlite3* db) : db_(db) {
-    ok_ = sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok_ = noteSqlite(db_, sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), "begin") == SQLITE_OK;
   }
   ~Transaction() {
     if (ok_ && !done_) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
@@ -242,7 +259,7 @@ class Transaction {
   bool ok() const { return ok_; }
   bool commit() {
     done_ = true;
-    return sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return noteSqlite(db_, sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr), "commit") == SQLITE_OK;
   }
 
  private:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kvplat/lasterror.h"
 #include "kvplat/registry.h"
 #include "kvtest_support.h"
 
@@ -220,6 +221,18 @@ TEST_F(RegStore, AccessRightsAndBadText) {
   EXPECT_EQ(RegSetValueExA(wo, bad, 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_NO_UNICODE_TRANSLATION);
   EXPECT_EQ(RegSetValueExA(wo, "s", 0, REG_SZ, reinterpret_cast<const BYTE*>(bad), 3), ERROR_NO_UNICODE_TRANSLATION);
   RegCloseKey(wo);
+}
+
+// A store that is not a database fails the call, and SQLite's reason reaches the caller.
+TEST_F(RegStore, DamagedStoreFailsWithSQLitesReason) {
+  kvtest::WriteFile(dir_ + "/user-registry.db", std::string(8192, 'x'));
+  kvplat::SetLastErrorText("");
+  HKEY k = nullptr;
+  EXPECT_NE(RegCreateKeyExA(HKEY_CURRENT_USER, "A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_NE(std::string(kvplat::LastErrorText()).find("not a database"), std::string::npos)
+      << kvplat::LastErrorText();
+  EXPECT_EQ(kvtest::ReadFile(dir_ + "/user-registry.db"), std::string(8192, 'x')) << "left as it was";
 }
 
 // Two processes writing different values into one key at the same time lose neither's writes.

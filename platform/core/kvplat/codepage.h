@@ -27,8 +27,8 @@ unsigned MaxCharBytes(unsigned codePage);
 
 // Convert a whole text; false (and out untouched) when the code page is unknown or the
 // input holds a sequence that does not convert.
-bool MultiByteToWide(unsigned codePage, std::string_view in, std::wstring& out);
-bool WideToMultiByte(unsigned codePage, std::wstring_view in, std::string& out);
+[[nodiscard]] bool MultiByteToWide(unsigned codePage, std::string_view in, std::wstring& out);
+[[nodiscard]] bool WideToMultiByte(unsigned codePage, std::wstring_view in, std::string& out);
 
 // Buffer conversions with the calling convention of the Windows services of the same name.
 // srcLen -1 reads through the terminator, which is then converted and counted too. dstLen 0
