@@ -15,6 +15,7 @@
 
 #include "expression.h"
 #include "kvplat/utf.h"
+#include "lookup_layout.h"
 #include "rational.h"
 
 namespace catalogue {
@@ -27,32 +28,6 @@ constexpr const char* kProvenanceTable = "出处";
 constexpr const char* kTimes = "×";
 constexpr size_t kMaxTextChars = 255;
 constexpr size_t kMaxNameChars = 64;
-
-// Headings the lookup panel leaves out of the thickness choices: a matrix table may carry them
-// between its key column and its thickness columns.
-const std::set<std::string> kDimensionHeadings = {
-    "短节距(mm)", "长节距(mm)", "长边外径(mm)", "短边外径(mm)", "边宽(mm)",
-    "长轴外径(mm)", "短轴外径(mm)", "长边宽(mm)", "短边宽(mm)"};
-
-// The viewer picks its lookup panel by category name; each set needs its own table layout.
-struct LookupGroup {
-  std::set<std::string> names;
-  bool matrix;
-  const char* other;  // matrix: the text after the backslash of field "1"
-};
-const LookupGroup kLookupGroups[] = {
-    {{"热轧扁钢", "冷拉扁钢", "热轧等边角钢", "热轧不等边角钢", "低合金等边角钢",
-      "不锈钢0Cr17系列等边角钢", "不锈钢1Cr17系列等边角钢", "不锈钢1Cr18系列等边角钢"},
-     true, "厚度(mm)"},
-    {{"热轧等边角钢（面积）"}, true, "厚度(mm)"},
-    {{"钢板网"}, true, "厚度(mm)"},
-    {{"直缝电焊钢管", "热轧无缝钢管", "冷拔无缝钢管", "冷拔方形无缝钢管", "热轧方形钢管",
-      "热轧矩形钢管", "椭圆形无缝钢管", "平椭圆形无缝钢管", "正六角形无缝钢管",
-      "不等边六角形无缝钢管", "螺旋埋弧焊接钢管"},
-     true, "壁厚(mm)"},
-    {{"普通焊接钢管", "加厚焊接钢管", "镀锌钢管", "预应力砼用轧痕钢丝"}, false, nullptr},
-};
-constexpr const char* kRowGroupWeightHeading = "重量(Kg/m)";
 
 struct SourceError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -565,8 +540,8 @@ void CheckDefinition(const TableDef& t) {
     for (size_t k = 1; k < t.columns.size(); ++k) {
       const auto& c = t.columns[k];
       if (c.kind == ColumnDef::thickness) {
-        if (kDimensionHeadings.count(c.heading)) Fail(c.at, "thickness heading is a dimension heading");
-      } else if (!kDimensionHeadings.count(c.heading)) {
+        if (IsDimensionHeading(c.heading)) Fail(c.at, "thickness heading is a dimension heading");
+      } else if (!IsDimensionHeading(c.heading)) {
         Fail(c.at, "a matrix table carries only dimension columns (短节距(mm), 长节距(mm), 长边宽(mm), "
                    "短边宽(mm), 长边外径(mm), 短边外径(mm), 长轴外径(mm), 短轴外径(mm), 边宽(mm)) "
                    "before its thickness columns, not \"" + c.heading + "\"");
@@ -576,17 +551,18 @@ void CheckDefinition(const TableDef& t) {
     if (!t.thicknessName.empty() || t.cell) Fail(t.at, "'thickness' and 'cell' belong to matrix tables");
   }
 
-  for (const auto& g : kLookupGroups) {
-    if (!g.names.count(t.name)) continue;
-    if (g.matrix != *t.matrix)
-      Fail(t.at, "the viewer shows " + t.name + " as a " + (g.matrix ? "matrix" : "row") +
-                     " table; its layout must be " + (g.matrix ? "matrix" : "rows"));
-    if (g.matrix) {
+  const LookupLayout layout = LookupLayoutOf(t.name);
+  const bool matrix = layout.shape == LookupShape::matrix;
+  if (layout.shape != LookupShape::plain) {
+    if (matrix != *t.matrix)
+      Fail(t.at, "the viewer shows " + t.name + " as a " + (matrix ? "matrix" : "row") +
+                     " table; its layout must be " + (matrix ? "matrix" : "rows"));
+    if (matrix) {
       std::string other = key.substr(key.find('\\') + 1);
-      if (other != g.other)
-        Fail(t.columns[0].at, "the key heading of " + t.name + " ends in \"\\" + g.other + "\"");
-    } else if (t.columns.size() < 2 || t.columns[1].heading != kRowGroupWeightHeading) {
-      Fail(t.at, "the second column of " + t.name + " must be headed \"" + kRowGroupWeightHeading +
+      if (other != layout.thickness)
+        Fail(t.columns[0].at, "the key heading of " + t.name + " ends in \"\\" + std::string(layout.thickness) + "\"");
+    } else if (t.columns.size() < 2 || t.columns[1].heading != layout.result) {
+      Fail(t.at, "the second column of " + t.name + " must be headed \"" + std::string(layout.result) +
                      "\" for the viewer's lookup");
     }
     return;

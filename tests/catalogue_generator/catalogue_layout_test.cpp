@@ -8,6 +8,7 @@
 
 #include "catalogue_test_util.h"
 #include "kvtest_support.h"
+#include "lookup_layout.h"
 
 namespace {
 
@@ -184,6 +185,9 @@ TEST(CatalogueLayout, MatrixCategoriesHaveKeyHeadingDimensionsAndThicknesses) {
     const catalogue::Table* t = Find(m.name);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(Field(*t, 0, 1), m.keyHeading);
+    const catalogue::LookupLayout layout = catalogue::LookupLayoutOf(m.name);
+    EXPECT_EQ(layout.shape, catalogue::LookupShape::matrix);
+    EXPECT_EQ(std::string(m.keyHeading).substr(std::string(m.keyHeading).find('\\') + 1), layout.thickness);
     size_t k = 2;
     for (const auto& d : m.dimensions) EXPECT_EQ(Field(*t, 0, k++), d);
     ASSERT_LT(k, t->columns.size()) << "thickness columns follow";
@@ -213,21 +217,31 @@ TEST(CatalogueLayout, RowCategoriesPutTheWeightSecond) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(Field(*t, 0, 2), "重量(Kg/m)");
     EXPECT_EQ(Field(*t, 0, 1).find('\\'), std::string::npos);
+    EXPECT_EQ(catalogue::LookupLayoutOf(name).shape, catalogue::LookupShape::rows);
+    EXPECT_EQ(catalogue::LookupLayoutOf(name).result, Field(*t, 0, 2));
   }
   // Further categories, shown by the generic row panel: key, then the weight in the panel's first
   // read-only row, then the rest.
-  size_t others = 0;
-  for (const char* name : {"热轧圆钢", "热轧方钢", "热轧六角钢", "热轧八角钢", "热轧带肋钢筋", "热轧工字钢", "热轧槽钢",
-                           "热轧H型钢", "轻轨", "重轨", "低碳钢丝", "热轧钢板", "冷轧钢板"}) {
+  const std::set<std::string> kPlain = {"热轧圆钢", "热轧方钢", "热轧六角钢", "热轧八角钢", "热轧带肋钢筋",
+                                        "热轧工字钢", "热轧槽钢", "热轧H型钢", "轻轨", "重轨", "低碳钢丝",
+                                        "热轧钢板", "冷轧钢板"};
+  for (const std::string& name : kPlain) {
     SCOPED_TRACE(name);
     const catalogue::Table* t = Find(name);
     ASSERT_NE(t, nullptr);
     EXPECT_GE(t->rows.size(), 5u);
     EXPECT_NE(Field(*t, 0, 2).find("重量"), std::string::npos);
     EXPECT_EQ(Field(*t, 0, 1).find('\\'), std::string::npos);
-    ++others;
   }
-  EXPECT_GE(others, 6u);
+  // These are all the categories the plain panel shows: a new one is checked here or gets a
+  // layout of its own.
+  std::set<std::string> plain;
+  for (const auto& t : Shipped()) {
+    if (t.name != "元信息" && t.name != "出处" &&
+        catalogue::LookupLayoutOf(t.name).shape == catalogue::LookupShape::plain)
+      plain.insert(t.name);
+  }
+  EXPECT_EQ(plain, kPlain);
 }
 
 // catalogue/README.md has one line per category, "| name | group | standard | unit | confidence |",
