@@ -11,9 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "jet4_writer.h"
-#ifdef KV_HAVE_CATALOGUE_GENERATOR
 #include "catalogue_sources.h"
-#endif
 
 using catalogue::ColumnType;
 using catalogue::Table;
@@ -51,12 +49,10 @@ std::vector<Table> Synthetic() {
 
 const std::vector<Table>& Catalogue() {
   static const std::vector<Table> tables = [] {
-#ifdef KV_HAVE_CATALOGUE_GENERATOR
     std::vector<Table> loaded;
     std::string error;
     if (catalogue::LoadCatalogue(std::string(KV_SOURCE_DIR) + "/catalogue/data", loaded, error)) return loaded;
     std::fprintf(stderr, "catalogue not loaded (%s), using a synthetic one\n", error.c_str());
-#endif
     return Synthetic();
   }();
   return tables;
