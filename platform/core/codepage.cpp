@@ -103,21 +103,21 @@ class DescriptorCache {
 
 thread_local DescriptorCache tCache;
 
-// Runs cd over in (inUnit bytes per input unit). strict: any sequence that does not convert
-// fails the whole call. Otherwise such a unit is skipped and `replacement` written in its place
-// (an incomplete sequence at the end is replaced once). Output is raw bytes.
-bool Run(iconv_t cd, const char* in, size_t inLen, size_t inUnit, bool strict,
-         std::string_view replacement, std::string& out, bool* replaced) {
+// Runs cd over in (inUnit bytes per input unit) into [op, op + ol), asking more(op, ol) for room
+// whenever it is full (false: there is none, and the call fails). strict: any sequence that does
+// not convert fails the whole call. Otherwise such a unit is skipped and `replacement` written in
+// its place (an incomplete sequence at the end is replaced once). Output is raw bytes.
+template <typename More>
+bool Convert(iconv_t cd, const char* in, size_t inLen, size_t inUnit, bool strict, std::string_view replacement,
+             char*& op, size_t& ol, bool* replaced, More more) {
   char* ip = const_cast<char*>(in);
   size_t il = inLen;
-  char buf[1024];
   while (il > 0) {
-    char* op = buf;
-    size_t ol = sizeof buf;
-    size_t r = iconv(cd, &ip, &il, &op, &ol);
-    out.append(buf, static_cast<size_t>(op - buf));
-    if (r != static_cast<size_t>(-1)) continue;
-    if (errno == E2BIG) continue;
+    if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG) {
+      if (!more(op, ol)) return false;
+      continue;
+    }
     if (strict) return false;
     if (errno == EILSEQ) {
       size_t skip = inUnit < il ? inUnit : il;
@@ -128,44 +128,44 @@ bool Run(iconv_t cd, const char* in, size_t inLen, size_t inUnit, bool strict,
     } else {
       return false;
     }
-    out.append(replacement);
-    if (replaced != nullptr) *replaced = true;
-  }
-  char* op = buf;
-  size_t ol = sizeof buf;
-  iconv(cd, nullptr, nullptr, &op, &ol);
-  out.append(buf, static_cast<size_t>(op - buf));
-  return true;
-}
-
-// As Run, but straight into out, which the caller has made large enough for any result of the
-// input. Returns the bytes written, or -1 (strict and a sequence that does not convert, or the
-// room ran out after all, when nothing can be said of out).
-long RunInto(iconv_t cd, const char* in, size_t inLen, size_t inUnit, bool strict,
-             std::string_view replacement, char* out, size_t outCap, bool* replaced) {
-  char* ip = const_cast<char*>(in);
-  size_t il = inLen;
-  char* op = out;
-  size_t ol = outCap;
-  while (il > 0) {
-    if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1)) continue;
-    if (errno == E2BIG || strict) return -1;
-    if (errno == EILSEQ) {
-      size_t skip = inUnit < il ? inUnit : il;
-      ip += skip;
-      il -= skip;
-    } else if (errno == EINVAL) {
-      il = 0;
-    } else {
-      return -1;
-    }
-    if (replacement.size() > ol) return -1;
+    while (ol < replacement.size())
+      if (!more(op, ol)) return false;
     std::memcpy(op, replacement.data(), replacement.size());
     op += replacement.size();
     ol -= replacement.size();
     if (replaced != nullptr) *replaced = true;
   }
-  if (iconv(cd, nullptr, nullptr, &op, &ol) == static_cast<size_t>(-1)) return -1;
+  while (iconv(cd, nullptr, nullptr, &op, &ol) == static_cast<size_t>(-1) && errno == E2BIG)
+    if (!more(op, ol)) return false;
+  return true;
+}
+
+// Convert into a string, through a small buffer.
+bool Run(iconv_t cd, const char* in, size_t inLen, size_t inUnit, bool strict,
+         std::string_view replacement, std::string& out, bool* replaced) {
+  char buf[1024];
+  char* op = buf;
+  size_t ol = sizeof buf;
+  auto flush = [&](char*& o, size_t& l) {
+    out.append(buf, static_cast<size_t>(o - buf));
+    o = buf;
+    l = sizeof buf;
+    return true;
+  };
+  bool ok = Convert(cd, in, inLen, inUnit, strict, replacement, op, ol, replaced, flush);
+  out.append(buf, static_cast<size_t>(op - buf));
+  return ok;
+}
+
+// Convert straight into out, which the caller has made large enough for any result of the input.
+// Returns the bytes written, or -1 (strict and a sequence that does not convert, or the room ran
+// out after all, when nothing can be said of out).
+long RunInto(iconv_t cd, const char* in, size_t inLen, size_t inUnit, bool strict,
+             std::string_view replacement, char* out, size_t outCap, bool* replaced) {
+  char* op = out;
+  size_t ol = outCap;
+  if (!Convert(cd, in, inLen, inUnit, strict, replacement, op, ol, replaced, [](char*&, size_t&) { return false; }))
+    return -1;
   return static_cast<long>(op - out);
 }
 
