@@ -2,6 +2,7 @@
 // decryption of every page, and the whole open through the data-access layer, against reading the
 // file from disk and reading the clear database.
 #include <kvplat/ace_decrypt.h>
+#include <kvplat/ace_encrypt.h>
 #include <kvplat/ado.h>
 
 #include <jet4_writer.h>

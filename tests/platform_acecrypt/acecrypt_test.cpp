@@ -1,6 +1,7 @@
 // Decryption of page-encrypted ACE databases: Access-made files, round trips through the project's
 // own encryptor, damaged files, and the data-access layer and the viewer's adoOperator on top.
 #include <kvplat/ace_decrypt.h>
+#include <kvplat/ace_encrypt.h>
 #include <kvplat/ado.h>
 
 #include <ado_operator.h>

@@ -28,21 +28,6 @@ DecryptStatus DecryptAce(const std::vector<uint8_t>& file, const std::wstring& p
 DecryptStatus DecryptAce(const std::vector<uint8_t>& file, const std::u16string& password,
                          std::vector<uint8_t>& out);
 
-enum class Scheme { rc4_cryptoapi, agile };
-
-struct EncryptOptions {
-  Scheme scheme = Scheme::agile;
-  uint32_t spinCount = 100000;  // Agile only: rounds of the password hash
-  uint32_t rc4KeyBits = 128;    // RC4 only: 40..128, a multiple of 8
-};
-
-// Encrypts a clear ACE image (whole 4096-byte pages, database key 0) with password, the way
-// Access stores a password-protected database: random database key, salts and secrets, the
-// encryption description in the header page, every later page encrypted. False when clear is
-// not such an image or the password does not convert; out is then untouched.
-bool EncryptAce(const std::vector<uint8_t>& clear, const std::u16string& password,
-                const EncryptOptions& options, std::vector<uint8_t>& out);
-
 // Upper bound on the Agile spin count a file may ask for. Office refuses more than 10,000,000;
 // a fuzzer lowers the bound so that every input runs quickly.
 void SetMaxSpinCount(uint32_t maxSpinCount);
