@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "kvplat/rc4.h"
+#include "kvplat/jet_page0.h"
 
 namespace kvplat::acecrypt::internal {
 
-constexpr size_t kPageSize = 4096;
-constexpr size_t kMaskStart = 0x18;
-constexpr size_t kMaskLen = 128;
-constexpr size_t kKeyAt = 0x3E;
-constexpr size_t kInfoLenAt = 0x299;
-constexpr size_t kInfoAt = 0x29B;
+constexpr size_t kPageSize = jet::kPageSize;
+constexpr size_t kMaskStart = jet::kMaskStart;
+constexpr size_t kMaskLen = jet::kMaskLen;
+constexpr size_t kKeyAt = jet::kDatabaseKeyAt;
+constexpr size_t kInfoLenAt = jet::kEncryptionInfoLenAt;
+constexpr size_t kInfoAt = jet::kEncryptionInfoAt;
 using Bytes = std::vector<uint8_t>;
 
 // The header region at 0x18 is masked with the fixed-key RC4 stream.
