@@ -20,7 +20,7 @@ const char* const kMalformed[] = {
     "\xBF",
     "\xF8\x88\x80\x80\x80",
     "\xFF",
-    "a\xE4" "b",
+    "a\xE4-",
 };
 
 TEST(Utf8Decode, RefusesEveryMalformedSequence) {
