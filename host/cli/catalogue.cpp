@@ -1,5 +1,11 @@
 #include "catalogue.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <kvlib/file.h>
 #include <kvplat/codepage.h>
 
@@ -87,7 +93,9 @@ std::string OpenFailure(adoOperator& op, const std::string& ansiPath, const std:
 }  // namespace
 
 Catalogue::Catalogue() = default;
-Catalogue::~Catalogue() = default;
+Catalogue::~Catalogue() {
+  if (descriptor_ >= 0) close(descriptor_);
+}
 
 bool Catalogue::Open(const CatalogueOptions& options, std::string& error) {
   DatabaseLocation where;
@@ -96,8 +104,15 @@ bool Catalogue::Open(const CatalogueOptions& options, std::string& error) {
     where = LocateDatabase(appDir, ParentFolder(appDir), [](const std::string& p) { return FileExist(p.c_str()) != 0; });
   } else {
     if (!Utf8ToAnsi(options.path, where.path)) {
-      error = "cannot open " + options.path + ": the name cannot be written in the code page";
-      return false;
+      // The data-access layer takes names in the code page; a file whose name it cannot write
+      // (an emoji, Hangul under GBK) is reached through its descriptor's name, which is ASCII.
+      if (descriptor_ >= 0) close(descriptor_);
+      descriptor_ = open(options.path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (descriptor_ < 0) {
+        error = "cannot open " + options.path + ": " + (errno == ENOENT ? "no such file" : std::strerror(errno));
+        return false;
+      }
+      where.path = "/proc/self/fd/" + std::to_string(descriptor_);
     }
     where.useAce = EndsWithIgnoringCase(options.path, ".accdb") ? 1 : 0;
   }

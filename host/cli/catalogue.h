@@ -45,6 +45,7 @@ class Catalogue {
 
   std::unique_ptr<adoOperator> operator_;
   std::string path_;
+  int descriptor_ = -1;  // the open file, when its name cannot be written in the code page
   bool provenanceRead_ = false;
   RecordTable provenance_;
 };

@@ -1,5 +1,10 @@
 #include "commands.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,6 +52,12 @@ struct Options {
 
 void Write(std::FILE* f, const std::string& text) { std::fwrite(text.data(), 1, text.size(), f); }
 
+// A message on stderr; what the user typed may be in it, so it is made safe for a terminal.
+void Tell(std::FILE* err, const std::string& message) { Write(err, "steelfolio: " + PlainText(message) + "\n"); }
+
+// Typed text inside a message, quoted and cut short.
+std::string Quoted(const std::string& text) { return "\"" + Shortened(text) + "\""; }
+
 // A failure with its exit code and message.
 struct Failure {
   int code = kExitOk;
@@ -54,8 +65,18 @@ struct Failure {
 };
 
 bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& error) {
+  bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
+    // After "--" every word is a word, also one that starts with '-'.
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded) {
+      (o.command.empty() ? o.command : o.words.emplace_back()) = arg;
+      continue;
+    }
     std::optional<std::string> inlineValue;
     if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
       inlineValue = arg.substr(arg.find('=') + 1);
@@ -80,6 +101,11 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
     } else if (arg == "--db" || arg == "--password" || arg == "--format" || arg == "--length" || arg == "--pieces" ||
                arg == "--batch") {
       if (!value(v)) return false;
+      // An empty path (an unset variable in a script) must not fall back to the bundled catalogue.
+      if (arg == "--db" && v->empty()) {
+        error = "option --db needs a path";
+        return false;
+      }
       if (arg == "--db") o.catalogue.path = *v;
       if (arg == "--password") o.catalogue.password = *v;
       if (arg == "--format") o.format = *v;
@@ -87,7 +113,7 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
       if (arg == "--pieces") o.pieces = v;
       if (arg == "--batch") o.batch = v;
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-      error = "unknown option " + arg;
+      error = "unknown option " + Shortened(arg);
       return false;
     } else if (o.command.empty()) {
       o.command = arg;
@@ -143,7 +169,7 @@ class Session {
   // The category text names, or a failure with the closest names.
   Failure Resolve(const std::string& text, std::string& category) const {
     category = ResolveName(text, categories_);
-    if (category.empty()) return {kExitNotFound, "unknown category \"" + text + "\"" + Suggest(ClosestNames(text, categories_))};
+    if (category.empty()) return {kExitNotFound, "unknown category " + Quoted(text) + Suggest(ClosestNames(text, categories_))};
     return {};
   }
 
@@ -195,7 +221,7 @@ Failure ExplainMiss(const LookupPanel& panel, const LookupRequest& request, cons
     if (!request.size.empty() && key.find(request.size) != std::string::npos) sizeKnown = true;
   }
   if (!sizeKnown) {
-    return {kExitNotFound, "no size \"" + request.size + "\" in " + category + Suggest(ClosestNames(request.size, panel.KeyOptions()))};
+    return {kExitNotFound, "no size " + Quoted(request.size) + " in " + category + Suggest(ClosestNames(request.size, panel.KeyOptions()))};
   }
   if (panel.IsMatrix()) {
     const auto& options = panel.HeadingOptions();
@@ -207,12 +233,12 @@ Failure ExplainMiss(const LookupPanel& panel, const LookupRequest& request, cons
     bool thicknessKnown = false;
     for (const auto& h : options) thicknessKnown = thicknessKnown || h == request.thickness;
     if (!thicknessKnown) {
-      return {kExitNotFound, "no thickness \"" + request.thickness + "\" in " + category +
+      return {kExitNotFound, "no thickness " + Quoted(request.thickness) + " in " + category +
                                  Suggest(ClosestNames(request.thickness, options))};
     }
-    return {kExitNotFound, "size " + request.size + " is not made in thickness " + request.thickness + " (" + category + ")"};
+    return {kExitNotFound, "size " + Shortened(request.size) + " is not made in thickness " + request.thickness + " (" + category + ")"};
   }
-  return {kExitNotFound, "no value for size " + request.size + " in " + category};
+  return {kExitNotFound, "no value for size " + Shortened(request.size) + " in " + category};
 }
 
 Failure Lookup(Session& session, const LookupRequest& request, LookupAnswer& answer) {
@@ -220,10 +246,24 @@ Failure Lookup(Session& session, const LookupRequest& request, LookupAnswer& ans
   const SizeTable* table = nullptr;
   if (Failure f = session.Table(answer.category, table); f.code) return f;
   answer.result = LookupSize(answer.category, *table, request.size, request.thickness);
+  // Sizes typed as a keyboard gives them: an input method's full-width digits, x for ×. They are
+  // tried only when the text as typed finds nothing, so the panel's own rules come first.
+  LookupRequest typed = request;
+  typed.size = HalfWidth(request.size);
+  typed.thickness = HalfWidth(request.thickness);
+  std::string triedSize = request.size;
+  std::string triedThickness = request.thickness;
+  for (const std::string& size : {typed.size, WithTimesSign(typed.size)}) {
+    if (answer.result.found) break;
+    if (size == triedSize && typed.thickness == triedThickness) continue;
+    triedSize = size;
+    triedThickness = typed.thickness;
+    answer.result = LookupSize(answer.category, *table, size, typed.thickness);
+  }
   if (!answer.result.found) {
     LookupPanel panel;
     panel.Build(*table, answer.category);
-    return ExplainMiss(panel, request, answer.category);
+    return ExplainMiss(panel, typed, answer.category);
   }
   // The panel ignores a thickness for a table without thickness columns; a typed one was most
   // likely meant as something else (a length), so it is refused rather than dropped.
@@ -251,7 +291,7 @@ std::string AnswerText(const LookupAnswer& a, const LookupRequest& request) {
   line += ": " + a.result.value;
   if (!a.result.unit.empty()) line += " " + a.result.unit;
   if (!a.total.empty()) line += " × " + *request.length + " m × " + request.pieces.value_or("1") + " = " + a.total + " kg";
-  return line + "\n";
+  return PlainText(line) + "\n";
 }
 
 std::string AnswerJson(const LookupAnswer& a, const LookupRequest& request, long lineNumber) {
@@ -291,12 +331,12 @@ int RunList(Session& session, const Options& o, std::FILE* out) {
 int RunShow(Session& session, const Options& o, std::FILE* out, std::FILE* err) {
   std::string category;
   if (Failure f = session.Resolve(o.words[0], category); f.code) {
-    Write(err, "steelfolio: " + f.message + "\n");
+    Tell(err, f.message);
     return f.code;
   }
   const SizeTable* table = nullptr;
   if (Failure f = session.Table(category, table); f.code) {
-    Write(err, "steelfolio: " + f.message + "\n");
+    Tell(err, f.message);
     return f.code;
   }
   const auto provenance = session.Data().ProvenanceOf(category);
@@ -324,7 +364,7 @@ int RunLookup(Session& session, const Options& o, std::FILE* out, std::FILE* err
   LookupRequest request{o.words[0], o.words[1], o.words.size() > 2 ? o.words[2] : "", o.length, o.pieces};
   LookupAnswer answer;
   if (Failure f = Lookup(session, request, answer); f.code) {
-    Write(err, "steelfolio: " + f.message + "\n");
+    Tell(err, f.message);
     return f.code;
   }
   Write(out, o.format == "json" ? AnswerJson(answer, request, 0) : AnswerText(answer, request));
@@ -356,16 +396,39 @@ Failure BatchRequest(Session& session, const std::vector<std::string>& fields, b
   take(request.length);
   take(request.pieces);
   if (next < fields.size()) return {kExitUsage, "too many fields (" + std::to_string(fields.size()) + ")"};
+  if (request.pieces && !request.length) return {kExitUsage, "pieces need a length"};
   return {};
+}
+
+// Longest batch line taken; a longer one is an error line and is not kept in memory.
+constexpr size_t kMaxBatchLine = 65536;
+
+// Reads what the input has now: a line typed at a terminal, or what a pipe holds, comes back at
+// once, so results appear as the lines come in. A stream without a descriptor is read by stdio.
+bool ReadSome(std::FILE* file, char* buffer, size_t size, size_t& got) {
+  const int fd = fileno(file);
+  if (fd < 0) {
+    got = std::fread(buffer, 1, size, file);
+    return !std::ferror(file);
+  }
+  for (;;) {
+    const ssize_t n = read(fd, buffer, size);
+    if (n >= 0) {
+      got = static_cast<size_t>(n);
+      return true;
+    }
+    if (errno != EINTR) return false;
+  }
 }
 
 int RunBatch(Session& session, const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   std::FILE* file = in;
+  const std::string source = *o.batch == "-" ? std::string("standard input") : *o.batch;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(nullptr, std::fclose);
   if (*o.batch != "-") {
     owned.reset(std::fopen(o.batch->c_str(), "rb"));
     if (!owned) {
-      Write(err, "steelfolio: cannot read " + *o.batch + "\n");
+      Tell(err, "cannot read " + source + ": " + std::strerror(errno));
       return kExitUsage;
     }
     file = owned.get();
@@ -375,10 +438,21 @@ int RunBatch(Session& session, const Options& o, std::FILE* in, std::FILE* out, 
   long bad = 0;
   bool first = true;
   std::string line;
+  bool overlong = false;
   std::string buffer;
   char chunk[65536];
+  auto fail = [&](const Failure& f) {
+    ++bad;
+    if (f.code == kExitCatalogue) Tell(err, "line " + std::to_string(lineNumber) + ": " + f.message);
+    buffer += json ? "{\"line\":" + std::to_string(lineNumber) + ",\"error\":" + JsonString(f.message) + "}\n"
+                   : PlainText("line " + std::to_string(lineNumber) + ": error: " + f.message) + "\n";
+  };
   auto handle = [&](std::string text) {
     ++lineNumber;
+    if (overlong) {
+      fail({kExitUsage, "the line is longer than " + std::to_string(kMaxBatchLine) + " bytes"});
+      return;
+    }
     // Spreadsheet programs start their CSV files with a byte-order mark.
     if (lineNumber == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     std::vector<std::string> fields = SplitBatchLine(text);
@@ -394,53 +468,50 @@ int RunBatch(Session& session, const Options& o, std::FILE* in, std::FILE* out, 
     LookupAnswer answer;
     Failure f = BatchRequest(session, fields, csv, request);
     if (!f.code) f = Lookup(session, request, answer);
-    if (f.code) {
-      ++bad;
-      if (f.code == kExitCatalogue) Write(err, "steelfolio: line " + std::to_string(lineNumber) + ": " + f.message + "\n");
-      buffer += json ? "{\"line\":" + std::to_string(lineNumber) + ",\"error\":" + JsonString(f.message) + "}\n"
-                     : "line " + std::to_string(lineNumber) + ": error: " + f.message + "\n";
-    } else {
-      buffer += json ? AnswerJson(answer, request, lineNumber) : AnswerText(answer, request);
-    }
-    if (buffer.size() > 65536) {
-      Write(out, buffer);
-      buffer.clear();
-    }
+    if (f.code) fail(f);
+    else buffer += json ? AnswerJson(answer, request, lineNumber) : AnswerText(answer, request);
   };
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+  auto append = [&](const char* begin, size_t size) {
+    if (overlong || line.size() + size > kMaxBatchLine) {
+      overlong = true;
+      line.clear();
+      return;
+    }
+    line.append(begin, size);
+  };
+  size_t n = 0;
+  bool readOk = true;
+  while ((readOk = ReadSome(file, chunk, sizeof chunk, n)) && n > 0) {
     size_t start = 0;
     for (size_t i = 0; i < n; ++i) {
       if (chunk[i] != '\n') continue;
-      line.append(chunk + start, i - start);
+      append(chunk + start, i - start);
       handle(line);
       line.clear();
+      overlong = false;
       start = i + 1;
     }
-    line.append(chunk + start, n - start);
+    append(chunk + start, n - start);
+    Write(out, buffer);
+    buffer.clear();
+    // Results leave with each piece of input; once they cannot be written, reading stops.
+    if (std::fflush(out) != 0 || std::ferror(out)) return kExitUsage;
   }
-  if (!line.empty()) handle(line);
+  if (!line.empty() || overlong) handle(line);
   Write(out, buffer);
-  if (std::ferror(file)) {
-    Write(err, "steelfolio: reading " + *o.batch + " failed\n");
+  if (!readOk) {
+    Tell(err, "cannot read " + source + ": " + std::strerror(errno));
     return kExitUsage;
   }
   if (bad) {
-    Write(err, "steelfolio: " + std::to_string(bad) + " of the lines could not be looked up\n");
+    Tell(err, std::to_string(bad) + " of the lines could not be looked up");
     return kExitBatchErrors;
   }
   return kExitOk;
 }
 
-}  // namespace
-
-int RunCommand(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err) {
-  Options o;
-  std::string error;
-  if (!ParseArgs(args, o, error)) {
-    Write(err, "steelfolio: " + error + "\n" + kUsage);
-    return kExitUsage;
-  }
+// The command of o; what it writes to out is checked by the caller.
+int Run(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   if (o.help) {
     Write(out, kUsage);
     return kExitOk;
@@ -458,7 +529,8 @@ int RunCommand(const std::vector<std::string>& args, std::FILE* in, std::FILE* o
   } else if (o.command == "lookup") {
     wantWords = o.batch ? 0 : 2;
   } else {
-    Write(err, "steelfolio: " + (o.command.empty() ? std::string("no command") : "unknown command " + o.command) + "\n" + kUsage);
+    Tell(err, o.command.empty() ? std::string("no command") : "unknown command " + Shortened(o.command));
+    Write(err, kUsage);
     return kExitUsage;
   }
   const size_t maxWords = o.command == "lookup" && !o.batch ? 3 : wantWords;
@@ -469,7 +541,7 @@ int RunCommand(const std::vector<std::string>& args, std::FILE* in, std::FILE* o
   bool formatKnown = false;
   for (const auto& f : formats) formatKnown = formatKnown || f == o.format;
   if (!formatKnown) {
-    Write(err, "steelfolio: " + o.command + " has no format " + o.format + "\n");
+    Tell(err, o.command + " has no format " + Shortened(o.format));
     return kExitUsage;
   }
   if ((o.length || o.pieces || o.batch) && o.command != "lookup") {
@@ -482,13 +554,26 @@ int RunCommand(const std::vector<std::string>& args, std::FILE* in, std::FILE* o
   }
   Session session(o.catalogue);
   if (Failure f = session.Open(); f.code) {
-    Write(err, "steelfolio: " + f.message + "\n");
+    Tell(err, f.message);
     return f.code;
   }
-  const int code = o.command == "list"   ? RunList(session, o, out)
-                   : o.command == "show" ? RunShow(session, o, out, err)
-                   : o.batch             ? RunBatch(session, o, in, out, err)
-                                         : RunLookup(session, o, out, err);
+  return o.command == "list"   ? RunList(session, o, out)
+         : o.command == "show" ? RunShow(session, o, out, err)
+         : o.batch             ? RunBatch(session, o, in, out, err)
+                               : RunLookup(session, o, out, err);
+}
+
+}  // namespace
+
+int RunCommand(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err) {
+  Options o;
+  std::string error;
+  if (!ParseArgs(args, o, error)) {
+    Tell(err, error);
+    Write(err, kUsage);
+    return kExitUsage;
+  }
+  const int code = Run(o, in, out, err);
   // Results that did not reach their file (a full disk, a closed pipe) are no success.
   if (std::fflush(out) != 0 || std::ferror(out)) {
     Write(err, "steelfolio: cannot write the results\n");

@@ -12,6 +12,14 @@ namespace steelfolio::cli {
 // or when the loosest form fits more than one name.
 std::string ResolveName(const std::string& text, const std::vector<std::string>& names);
 
+// A size or thickness typed with an input method's full-width letters, digits and signs
+// (U+FF01 to U+FF5E, and the ideographic space) in their ASCII forms; other text unchanged.
+std::string HalfWidth(const std::string& text);
+
+// text with 'x', 'X' and '*' written as the multiplication sign the tables put between
+// dimensions ("100x100" -> "100×100").
+std::string WithTimesSign(const std::string& text);
+
 // Up to count names closest to text (fewest character edits, names containing the text or
 // contained in it first), nearest first; names too far off to be meant are left out.
 std::vector<std::string> ClosestNames(const std::string& text, const std::vector<std::string>& names, size_t count = 3);

@@ -113,4 +113,35 @@ std::string JsonString(const std::string& text) {
   return out;
 }
 
+std::string PlainText(const std::string& text) {
+  static const char kReplacement[] = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\t') || c == 0x7F) out += kReplacement;
+      else out += text[i];
+      continue;
+    }
+    const size_t n = Utf8SequenceLength(text, i);
+    // U+0080 to U+009F are the C1 controls.
+    if (n == 0 || (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+      out += kReplacement;
+      if (n == 2) ++i;
+      continue;
+    }
+    out.append(text, i, n);
+    i += n - 1;
+  }
+  return out;
+}
+
+std::string Shortened(const std::string& text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  size_t end = maxBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end) + "…";
+}
+
 }  // namespace steelfolio::cli

@@ -16,4 +16,12 @@ std::string AlignColumns(const std::vector<std::vector<std::string>>& rows, cons
 // text as a JSON string, quotes included; a byte that is not UTF-8 becomes U+FFFD.
 std::string JsonString(const std::string& text);
 
+// text safe to write to a terminal: a byte that is not UTF-8 and a control character other than
+// the tab (an escape sequence's ESC, a NUL, a CR, C1 controls) each become U+FFFD.
+std::string PlainText(const std::string& text);
+
+// text cut to at most maxBytes at a character boundary, with "…" when something was cut, for
+// echoing what a user typed inside a message.
+std::string Shortened(const std::string& text, size_t maxBytes = 80);
+
 }  // namespace steelfolio::cli

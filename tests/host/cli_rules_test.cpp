@@ -56,6 +56,44 @@ TEST(Names, OffersTheClosestNames) {
   EXPECT_EQ(ClosestNames("21", {"20", "25", "100"}), (Fields{"20", "25"}));
 }
 
+TEST(Names, TypedSizesInKeyboardForms) {
+  struct Case {
+    std::string text, halfWidth, timesSign;
+  } cases[] = {
+      {"ＨＷ１００×１００", "HW100×100", "HW100×100"},
+      {"４０", "40", "40"},
+      {"１２．５", "12.5", "12.5"},
+      {"100x100", "100x100", "100×100"},
+      {"100X100*8", "100X100*8", "100×100×8"},
+      {"100ｘ100", "100x100", "100×100"},
+      {"热轧　扁钢（", "热轧 扁钢(", "热轧 扁钢("},
+      // Not a full-width form: U+FF5F (a bracket) and a cut sequence stay as they are.
+      {"\xEF\xBD\x9F", "\xEF\xBD\x9F", "\xEF\xBD\x9F"},
+      {"1\xEF\xBC", "1\xEF\xBC", "1\xEF\xBC"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HalfWidth(c.text), c.halfWidth) << c.text;
+    EXPECT_EQ(WithTimesSign(HalfWidth(c.text)), c.timesSign) << c.text;
+  }
+}
+
+TEST(TextOutput, TypedTextIsSafeAndShortInMessages) {
+  struct Case {
+    std::string text, plain;
+  } cases[] = {
+      {"热轧扁钢\t10", "热轧扁钢\t10"},
+      {"a\x1B[2Jb", "a\uFFFD[2Jb"},        // an escape sequence does not reach the terminal
+      {std::string("a\0b\r", 4), "a\uFFFDb\uFFFD"},
+      {"\x7F\xC2\x9B\xC2\xA0", "\uFFFD\uFFFD\u00A0"},  // DEL and a C1 control; U+00A0 is text
+      {"\xFF\xE7\x83x", "\uFFFD\uFFFD\uFFFDx"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlainText(c.text), c.plain) << c.text;
+  EXPECT_EQ(Shortened("热轧扁钢", 80), "热轧扁钢");
+  // Cut at a character boundary: three bytes a character.
+  EXPECT_EQ(Shortened("热轧扁钢", 7), "热轧…");
+  EXPECT_EQ(Shortened(std::string(100000, '1')).size(), 80u + std::string("…").size());
+}
+
 TEST(TextOutput, AlignsWideCharactersAndEscapesJson) {
   EXPECT_EQ(DisplayWidth("厚度(mm)"), 8u);
   EXPECT_EQ(DisplayWidth("ab\xFF"), 3u);

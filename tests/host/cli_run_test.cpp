@@ -2,7 +2,9 @@
 // on the bundled catalogue.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -59,6 +61,12 @@ TEST(SteelfolioCli, AnswersLookupsAsThePanelDoes) {
       {{"lookup", "热轧等边角钢", "40", "4", "--length", "6", "--pieces", "10"},
        "热轧等边角钢 40 4: 2.422 kg/m × 6 m × 10 = 145.320 kg\n"},
       {{"lookup", "--length=2.5", "普通焊接钢管", "15"}, "普通焊接钢管 15: 1.26 Kg/m × 2.5 m × 1 = 3.150 kg\n"},
+      // Sizes as a keyboard gives them: x for ×, an input method's full-width digits.
+      {{"lookup", "热轧H型钢", "HW100x100"}, "热轧H型钢 HW100×100: 16.9 kg/m\n"},
+      {{"lookup", "热轧H型钢", "ＨＷ１５０×１５０"}, "热轧H型钢 HW150×150: 31.1 kg/m\n"},
+      {{"lookup", "热轧等边角钢", "４０", "４"}, "热轧等边角钢 40 4: 2.422 kg/m\n"},
+      // After "--" a word starting with '-' is a word, not an option.
+      {{"lookup", "--", "热轧扁钢", "10", "3"}, "热轧扁钢 10 3: 0.24 kg/m\n"},
   };
   for (const auto& c : cases) {
     const Outcome run = Steelfolio(c.args);
@@ -99,6 +107,12 @@ TEST(SteelfolioCli, FailuresGoToStderrWithTheirExitCodes) {
       {{"list", "--frob"}, 2, "unknown option --frob"},
       {{"frob"}, 2, "unknown command frob"},
       {{"list", "--db"}, 2, "option --db needs a value"},
+      // An empty path (an unset variable) is not the bundled catalogue.
+      {{"lookup", "热轧扁钢", "10", "3", "--db", ""}, 2, "option --db needs a path"},
+      {{"lookup", "热轧扁钢", "10", "3", "--db="}, 2, "option --db needs a path"},
+      {{"lookup", "热轧扁钢", "--", "10", "-3"}, 1, "no thickness \"-3\" in 热轧扁钢; did you mean: 3"},
+      // What the user typed is echoed cut short.
+      {{"show", std::string(5000, 'x')}, 1, "unknown category \"" + std::string(80, 'x') + "…\"\n"},
       {{"list", "--password", "wrong"}, 3, "wrong database password"},
       {{"list", "--db", "/nonexistent/Steelfolio.mdb"}, 3, "/nonexistent/Steelfolio.mdb: no such file"},
   };
@@ -122,11 +136,17 @@ TEST(SteelfolioCli, DamagedCatalogueSaysWhatFailed) {
     EXPECT_TRUE(Contains(run.err, "steelfolio: cannot ")) << run.err;
     EXPECT_TRUE(Contains(run.err, name)) << run.err;
   }
-  // Another catalogue by path, with its password given.
-  kvtest::WriteBytes(dir / "其他.mdb", whole);
-  const Outcome run = Steelfolio({"--db", dir / "其他.mdb", "--password", "7C2841~B9350f!628d%4", "lookup", "热轧扁钢", "10", "3"});
-  EXPECT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.out, "热轧扁钢 10 3: 0.24 kg/m\n");
+  // Another catalogue by path, with its password given; also under a name the ANSI code page
+  // cannot write.
+  for (const char* name : {"其他.mdb", "\xF0\x9F\x98\x80 한국.mdb"}) {
+    kvtest::WriteBytes(dir / name, whole);
+    const Outcome run = Steelfolio({"--db", dir / name, "--password", "7C2841~B9350f!628d%4", "lookup", "热轧扁钢", "10", "3"});
+    EXPECT_EQ(run.code, 0) << name << "\n" << run.err;
+    EXPECT_EQ(run.out, "热轧扁钢 10 3: 0.24 kg/m\n");
+  }
+  const Outcome missing = Steelfolio({"list", "--db", dir / "\xF0\x9F\x98\x80 missing.mdb"});
+  EXPECT_EQ(missing.code, 3);
+  EXPECT_TRUE(Contains(missing.err, "missing.mdb: no such file")) << missing.err;
 }
 
 TEST(SteelfolioCli, ListsGroupsAndCategories) {
@@ -214,17 +234,79 @@ TEST(SteelfolioCli, BatchReadsCsvFromStdinAndWritesJsonLines) {
 
   const Outcome missing = Steelfolio({"lookup", "--batch", "/nonexistent/bill.txt"});
   EXPECT_EQ(missing.code, 2);
-  EXPECT_TRUE(Contains(missing.err, "cannot read /nonexistent/bill.txt"));
+  EXPECT_EQ(missing.err, "steelfolio: cannot read /nonexistent/bill.txt: No such file or directory\n");
+  const Outcome folder = Steelfolio({"lookup", "--batch", "/"});
+  EXPECT_EQ(folder.code, 2);
+  EXPECT_EQ(folder.err, "steelfolio: cannot read /: Is a directory\n");
+}
+
+TEST(SteelfolioCli, BatchEchoesBadInputSafelyAndShort) {
+  const std::string bill =
+      "热轧扁钢 \xFF\xE7\x83 3\n"                       // not UTF-8
+      "\x1B]0;title\x07热轧扁钢 10 3\n"                   // a terminal's escape sequence
+      "热轧扁钢 10 3" + std::string(100000, ' ') + "6\n"  // longer than a line may be
+      "普通焊接钢管 15 - 2\n"                              // pieces without a length
+      "热轧扁钢 10 3 6 2\n";
+  const Outcome run = Steelfolio({"lookup", "--batch", "-"}, bill);
+  EXPECT_EQ(run.code, 4);
+  EXPECT_EQ(run.out,
+            "line 1: error: no size \"\uFFFD\uFFFD\uFFFD\" in 热轧扁钢\n"
+            "line 2: error: unknown category \"\uFFFD]0;title\uFFFD热轧扁钢\"; did you mean: 热轧扁钢\n"
+            "line 3: error: the line is longer than 65536 bytes\n"
+            "line 4: error: pieces need a length\n"
+            "热轧扁钢 10 3: 0.24 kg/m × 6 m × 2 = 2.880 kg\n");
+}
+
+// Lines typed at a terminal or written by another program one at a time are answered as they
+// come, not when the input ends.
+TEST(SteelfolioCli, BatchAnswersEachLineAsItComes) {
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(fromChild), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(toChild[0], 0);
+    dup2(fromChild[1], 1);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
+    const std::string program = std::string(KV_PROGRAM_DIR) + "/steelfolio";
+    execl(program.c_str(), program.c_str(), "lookup", "--batch", "-", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(toChild[0]);
+  close(fromChild[1]);
+  const std::string line = "热轧扁钢 10 3\n";
+  ASSERT_EQ(write(toChild[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  // The input stays open: the answer must arrive without it ending.
+  pollfd ready{fromChild[0], POLLIN, 0};
+  const int polled = poll(&ready, 1, 20000);
+  std::string answer;
+  if (polled == 1) {
+    char buf[256];
+    const ssize_t n = read(fromChild[0], buf, sizeof buf);
+    if (n > 0) answer.assign(buf, static_cast<size_t>(n));
+  }
+  close(toChild[1]);
+  close(fromChild[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(answer, "热轧扁钢 10 3: 0.24 kg/m\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(SteelfolioCli, ResultsThatCannotBeWrittenAreAFailure) {
   kvtest::TempDir dir("steelfolio-full");
-  const std::string command = "env -u DISPLAY " + Quote(std::string(KV_PROGRAM_DIR) + "/steelfolio") +
-                              " list >/dev/full 2>" + Quote(dir / "err");
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_EQ(kvtest::ReadFile(dir / "err"), "steelfolio: cannot write the results\n");
+  std::string bill;
+  for (int i = 0; i < 20000; ++i) bill += "热轧扁钢 10 3\n";
+  kvtest::WriteFile(dir / "bill.txt", bill);
+  for (const std::string& args : std::vector<std::string>{"list", "--help", "--version", "lookup --batch " + Quote(dir / "bill.txt")}) {
+    const std::string command = "env -u DISPLAY " + Quote(std::string(KV_PROGRAM_DIR) + "/steelfolio") + " " + args +
+                                " >/dev/full 2>" + Quote(dir / "err");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+    EXPECT_EQ(kvtest::ReadFile(dir / "err"), "steelfolio: cannot write the results\n") << args;
+  }
 }
 
 TEST(SteelfolioCli, HelpAndVersion) {
