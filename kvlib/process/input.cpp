@@ -20,5 +20,5 @@ int InputVirtualString(const char* text) {
 }
 
 void InputVirtualControl(int vk) {
-  if (unsigned long keysym = KeysymForVirtualKey(vk)) kvplat::x11::StrikeKey(keysym, false);
+  if (unsigned long keysym = KeysymForVirtualKey(vk)) (void)kvplat::x11::StrikeKey(keysym, false);
 }

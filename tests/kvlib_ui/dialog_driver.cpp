@@ -73,7 +73,7 @@ gboolean OnDialog::Poll(gpointer data) {
   }
   if (self->ran_ || !dialog) return G_SOURCE_CONTINUE;
   // Keyboard input goes to the focused window; without a window manager nobody else gives it focus.
-  kvplat::x11::ActivateWindow(GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(dialog))));
+  (void)kvplat::x11::ActivateWindow(GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(dialog))));
   if (!gtk_window_is_active(dialog)) return G_SOURCE_CONTINUE;
   self->ran_ = true;
   self->step_(dialog);

@@ -13,7 +13,7 @@ namespace kvplat::gtk {
 
 // Start(): GTK is ready on the default display (started here when the program has not done it);
 // false when there is no display.
-bool Start();
+[[nodiscard]] bool Start();
 
 // Narrow text in the ANSI code page to UTF-8 and back. Nothing is dropped: a byte sequence that
 // does not convert becomes U+FFFD, a character without an ANSI form becomes '?'.

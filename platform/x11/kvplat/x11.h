@@ -47,19 +47,19 @@ bool IsWindow(WindowId w);
 // Raises w and gives it the input focus: through the window manager (_NET_ACTIVE_WINDOW) when one
 // runs, waiting briefly until it reports w active; else by raising it and setting the focus. False
 // when w is not a window, is not viewable, or the window manager did not activate it.
-bool ActivateWindow(WindowId w);
+[[nodiscard]] bool ActivateWindow(WindowId w);
 
 // One key stroke through the XTest extension: `keysym` is found on the current keyboard map and the
 // Shift key is held while it is struck when `shift` asks for it, or when the map gives the keysym
 // only on the shifted level (shift then toggles back). A keypad keysym on the NumLock level takes
 // the NumLock state into account. False (nothing sent) without a display, without XTest, or when
 // no key of the map produces the keysym.
-bool StrikeKey(unsigned long keysym, bool shift);
+[[nodiscard]] bool StrikeKey(unsigned long keysym, bool shift);
 // Several strokes on one connection, in order; returns how many were sent.
 struct KeyStroke {
   unsigned long keysym;
   bool shift;
 };
-int StrikeKeys(const std::vector<KeyStroke>& strokes);
+[[nodiscard]] int StrikeKeys(const std::vector<KeyStroke>& strokes);
 
 }  // namespace kvplat::x11
