@@ -33,6 +33,7 @@ const char kUsage[] =
     "       steelfolio lookup --batch FILE|- [--format text|json]\n"
     "Options: --db PATH  read another catalogue; --password TEXT  its database password;\n"
     "         --help; --version\n"
+    "A SIZE may be part of a key, with x for the × of the tables; full-width digits are read as digits.\n"
     "Batch lines: CATEGORY SIZE [THICKNESS] [LENGTH] [PIECES], separated by blanks or commas (CSV);\n"
     "  THICKNESS only for categories with thickness columns (in CSV its column stays empty otherwise).\n"
     "Exit codes: 0 done; 1 category, size or thickness not found; 2 usage, or a file that cannot be\n"

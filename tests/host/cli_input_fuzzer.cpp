@@ -1,5 +1,6 @@
 // Bills of materials and typed names as they come: batch lines are split, names resolved and
-// offered, and every text written as JSON stays a well-formed JSON string.
+// offered, every text written as JSON stays a well-formed JSON string, and text echoed to a
+// terminal stays UTF-8 without controls.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -56,5 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!WellFormedJsonString(steelfolio::cli::JsonString(text))) std::abort();
   steelfolio::cli::DisplayWidth(text);
+  // Text for a terminal keeps no control but the tab, and nothing left to replace.
+  const std::string plain = steelfolio::cli::PlainText(text);
+  for (char c : plain) {
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') std::abort();
+  }
+  if (steelfolio::cli::PlainText(plain) != plain) std::abort();
+  if (steelfolio::cli::PlainText(steelfolio::cli::Shortened(plain, size / 2)) != steelfolio::cli::Shortened(plain, size / 2)) std::abort();
+  if (steelfolio::cli::HalfWidth(text).size() > text.size()) std::abort();
   return 0;
 }
