@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -44,8 +43,8 @@ TEST_F(CatalogueBuild, WritesTheShippedCatalogue) {
 
 TEST_F(CatalogueBuild, BadSourceKeepsTheOldDatabase) {
   fs::path out = dir_ / "Steelfolio.mdb";
-  std::ofstream(out, std::ios::binary) << "previous database";
-  std::ofstream(dir_ / "src" / "a.txt") << "group 测试组\ntable 测试\nbogus line\n";
+  kvtest::WriteFile(out.string(), "previous database");
+  kvtest::WriteFile((dir_ / "src" / "a.txt").string(), "group 测试组\ntable 测试\nbogus line\n");
   EXPECT_EQ(Run(dir_ / "src", out), 1);
   EXPECT_NE(err_.find((dir_ / "src" / "a.txt").string() + ":3: unknown line 'bogus'"), std::string::npos) << err_;
   EXPECT_EQ(Slurp(out), "previous database");
