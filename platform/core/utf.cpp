@@ -102,11 +102,14 @@ bool Utf8ToUtf16(std::string_view in, std::u16string& out, Malformed malformed) 
   return true;
 }
 
-bool WideToUtf8(std::wstring_view in, std::string& out) {
+bool WideToUtf8(std::wstring_view in, std::string& out, Malformed malformed) {
   std::string s;
   s.reserve(in.size());
-  for (wchar_t wc : in)
-    if (!AppendUtf8(s, static_cast<char32_t>(wc))) return false;
+  for (wchar_t wc : in) {
+    if (AppendUtf8(s, static_cast<char32_t>(wc))) continue;
+    if (malformed == Malformed::kRefuse) return false;
+    (void)AppendUtf8(s, 0xFFFD);
+  }
   out = std::move(s);
   return true;
 }

@@ -65,6 +65,8 @@ TEST(WideToUtf8, RoundTripsCharactersAndRefusesNonCharacters) {
     std::string out = "kept";
     EXPECT_FALSE(kvplat::WideToUtf8(std::wstring(L"a") + bad, out));
     EXPECT_EQ("kept", out);
+    ASSERT_TRUE(kvplat::WideToUtf8(std::wstring(L"a") + bad + L"b", out, kvplat::Malformed::kReplace));
+    EXPECT_EQ("a\xEF\xBF\xBD" "b", out);
   }
 }
 

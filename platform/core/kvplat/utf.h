@@ -36,8 +36,9 @@ inline bool IsUnicodeScalar(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 ||
 [[nodiscard]] bool Utf8ToUtf16(std::string_view in, std::u16string& out,
                                Malformed malformed = Malformed::kRefuse);
 
-// WideToUtf8(): a whole wide (UTF-32) text; false, with out untouched, when a value is not a
-// character.
-[[nodiscard]] bool WideToUtf8(std::wstring_view in, std::string& out);
+// WideToUtf8(): a whole wide (UTF-32) text. With kRefuse, false and out untouched when a value is
+// not a character; with kReplace such a value becomes U+FFFD and the call is always true.
+[[nodiscard]] bool WideToUtf8(std::wstring_view in, std::string& out,
+                              Malformed malformed = Malformed::kRefuse);
 
 }  // namespace kvplat
