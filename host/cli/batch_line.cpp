@@ -1,5 +1,9 @@
 #include "batch_line.h"
 
+#include <kvplat/codepage.h>
+
+#include "text_output.h"
+
 namespace steelfolio::cli {
 namespace {
 
@@ -41,6 +45,17 @@ std::vector<std::string> SplitCsv(const std::string& line) {
 }
 
 }  // namespace
+
+std::string Utf8Line(const std::string& line) {
+  if (IsUtf8(line)) return line;
+  constexpr unsigned kUtf8 = 65001;
+  std::wstring wide;
+  std::string utf8;
+  if (!kvplat::MultiByteToWide(kvplat::AnsiCodePage(), line, wide) || !kvplat::WideToMultiByte(kUtf8, wide, utf8)) {
+    return line;
+  }
+  return utf8;
+}
 
 std::vector<std::string> SplitBatchLine(const std::string& raw) {
   std::string line = raw;

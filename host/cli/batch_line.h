@@ -11,4 +11,8 @@ namespace steelfolio::cli {
 // starting with '#' give no fields.
 std::vector<std::string> SplitBatchLine(const std::string& line);
 
+// A line as UTF-8: as it is when it is UTF-8, else read in the ANSI code page when it converts
+// from it (a spreadsheet on a Chinese Windows saves its CSV files in GBK), else as it is.
+std::string Utf8Line(const std::string& line);
+
 }  // namespace steelfolio::cli

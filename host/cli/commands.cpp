@@ -401,6 +401,17 @@ Failure BatchRequest(Session& session, const std::vector<std::string>& fields, b
   return {};
 }
 
+// A first CSV line that names its columns in any language: no field has a digit (every size
+// has one), and the first is no category.
+bool IsHeadingLine(const Session& session, const std::vector<std::string>& fields) {
+  std::string category;
+  if (fields.size() < 2 || !session.Resolve(fields[0], category).code) return false;
+  for (const auto& field : fields) {
+    if (field.find_first_of("0123456789") != std::string::npos) return false;
+  }
+  return true;
+}
+
 // Longest batch line taken; a longer one is an error line and is not kept in memory.
 constexpr size_t kMaxBatchLine = 65536;
 
@@ -456,11 +467,12 @@ int RunBatch(Session& session, const Options& o, std::FILE* in, std::FILE* out, 
     }
     // Spreadsheet programs start their CSV files with a byte-order mark.
     if (lineNumber == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    text = Utf8Line(text);
     std::vector<std::string> fields = SplitBatchLine(text);
     if (fields.empty()) return;
     const bool csv = text.find(',') != std::string::npos;
     // A CSV heading line names its columns instead of giving a size.
-    if (first && csv && (fields[0] == "category" || fields[0] == "Category")) {
+    if (first && csv && (fields[0] == "category" || fields[0] == "Category" || IsHeadingLine(session, fields))) {
       first = false;
       return;
     }
@@ -483,6 +495,12 @@ int RunBatch(Session& session, const Options& o, std::FILE* in, std::FILE* out, 
   size_t n = 0;
   bool readOk = true;
   while ((readOk = ReadSome(file, chunk, sizeof chunk, n)) && n > 0) {
+    // UTF-16 (a "Unicode text" export) would split into lines of halves of characters.
+    if (lineNumber == 0 && line.empty() && n >= 2 &&
+        ((chunk[0] == '\xFF' && chunk[1] == '\xFE') || (chunk[0] == '\xFE' && chunk[1] == '\xFF'))) {
+      Tell(err, "cannot read " + source + ": it is UTF-16 text; save it as UTF-8");
+      return kExitUsage;
+    }
     size_t start = 0;
     for (size_t i = 0; i < n; ++i) {
       if (chunk[i] != '\n') continue;

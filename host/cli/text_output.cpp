@@ -113,6 +113,15 @@ std::string JsonString(const std::string& text) {
   return out;
 }
 
+bool IsUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t n = Utf8SequenceLength(text, i);
+    if (n == 0) return false;
+    i += n - 1;
+  }
+  return true;
+}
+
 std::string PlainText(const std::string& text) {
   static const char kReplacement[] = "\xEF\xBF\xBD";
   std::string out;

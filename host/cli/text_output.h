@@ -16,6 +16,9 @@ std::string AlignColumns(const std::vector<std::vector<std::string>>& rows, cons
 // text as a JSON string, quotes included; a byte that is not UTF-8 becomes U+FFFD.
 std::string JsonString(const std::string& text);
 
+// True when text is well-formed UTF-8.
+bool IsUtf8(const std::string& text);
+
 // text safe to write to a terminal: a byte that is not UTF-8 and a control character other than
 // the tab (an escape sequence's ESC, a NUL, a CR, C1 controls) each become U+FFFD.
 std::string PlainText(const std::string& text);

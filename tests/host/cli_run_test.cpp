@@ -240,6 +240,31 @@ TEST(SteelfolioCli, BatchReadsCsvFromStdinAndWritesJsonLines) {
   EXPECT_EQ(folder.err, "steelfolio: cannot read /: Is a directory\n");
 }
 
+// CSV files as spreadsheets save them: in GBK on a Chinese Windows, with a heading in Chinese,
+// or as UTF-16 "Unicode text", which is refused rather than read as nonsense.
+TEST(SteelfolioCli, BatchReadsSpreadsheetExports) {
+  const std::string gbkHeading = "\xC0\xE0\xB1\xF0,\xB9\xE6\xB8\xF1,\xBA\xF1\xB6\xC8\r\n";  // 类别,规格,厚度
+  const std::string gbkRow = "\xC8\xC8\xD4\xFE\xB1\xE2\xB8\xD6,10,3\r\n";                       // 热轧扁钢,10,3
+  struct Case {
+    std::string input;
+    int code;
+    std::string out, err;
+  } cases[] = {
+      {gbkHeading + gbkRow, 0, "热轧扁钢 10 3: 0.24 kg/m\n", ""},
+      {"类别,规格,厚度,长度(m),数量\n热轧扁钢,10,3,6,2\n", 0, "热轧扁钢 10 3: 0.24 kg/m × 6 m × 2 = 2.880 kg\n", ""},
+      // A first line with a size is no heading.
+      {"热轧扁,10,3\n", 4, "line 1: error: unknown category \"热轧扁\"; did you mean: 热轧扁钢, 热轧槽钢, 热轧圆钢\n",
+       "steelfolio: 1 of the lines could not be looked up\n"},
+      {std::string("\xFF\xFE\xED\x70\x67\x8F", 6), 2, "", "steelfolio: cannot read standard input: it is UTF-16 text; save it as UTF-8\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Steelfolio({"lookup", "--batch", "-"}, c.input);
+    EXPECT_EQ(run.code, c.code) << c.input;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 TEST(SteelfolioCli, BatchEchoesBadInputSafelyAndShort) {
   const std::string bill =
       "热轧扁钢 \xFF\xE7\x83 3\n"                       // not UTF-8
