@@ -36,6 +36,7 @@ const char kUsage[] =
     "A SIZE may be part of a key, with x for the × of the tables; full-width digits are read as digits.\n"
     "Batch lines: CATEGORY SIZE [THICKNESS] [LENGTH] [PIECES], separated by blanks or commas (CSV);\n"
     "  THICKNESS only for categories with thickness columns (in CSV its column stays empty otherwise).\n"
+    "  Files are UTF-8, or GBK as spreadsheets save them; a CSV heading line is skipped.\n"
     "Exit codes: 0 done; 1 category, size or thickness not found; 2 usage, or a file that cannot be\n"
     "  read or written; 3 catalogue cannot be opened or read; 4 batch finished with bad lines.\n";
 
