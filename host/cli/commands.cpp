@@ -1,6 +1,5 @@
 #include "commands.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -517,10 +516,11 @@ int RunBatch(Session& session, const Options& o, std::FILE* in, std::FILE* out, 
     // Results leave with each piece of input; once they cannot be written, reading stops.
     if (std::fflush(out) != 0 || std::ferror(out)) return kExitUsage;
   }
+  const int readError = readOk ? 0 : errno;
   if (!line.empty() || overlong) handle(line);
   Write(out, buffer);
   if (!readOk) {
-    Tell(err, "cannot read " + source + ": " + std::strerror(errno));
+    Tell(err, "cannot read " + source + ": " + std::strerror(readError));
     return kExitUsage;
   }
   if (bad) {
