@@ -5,6 +5,7 @@
 #include <wx/dcclient.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "category_tree.h"
@@ -152,9 +153,44 @@ void LViewG::FitColumns() {
 void LViewG::FreezeKeyColumn() {
   if (GetNumberFrozenCols() == 1 || GetNumberRows() == 0 || GetNumberCols() < 2) return;
   // Freezing fails until the grid has been laid out once; then try again after the next layout.
-  if (!FreezeTo(0, 1)) CallAfter([this] {
-      if (GetNumberFrozenCols() != 1 && GetNumberRows() > 0 && GetNumberCols() > 1) FreezeTo(0, 1);
+  if (FreezeTo(0, 1)) {
+    WatchKeyHeading();
+  } else {
+    CallAfter([this] {
+      if (GetNumberFrozenCols() != 1 && GetNumberRows() > 0 && GetNumberCols() > 1 && FreezeTo(0, 1))
+        WatchKeyHeading();
     });
+  }
+}
+
+void LViewG::WatchKeyHeading() {
+  // The toolkit does not resize a frozen column from its heading; the key column's heading
+  // border is dragged here instead.
+  if (keyHeadingWatched_ || !m_colFrozenLabelWin) return;
+  keyHeadingWatched_ = true;
+  m_colFrozenLabelWin->Bind(wxEVT_LEFT_DOWN, &LViewG::OnKeyHeadingMouse, this);
+  m_colFrozenLabelWin->Bind(wxEVT_LEFT_UP, &LViewG::OnKeyHeadingMouse, this);
+  m_colFrozenLabelWin->Bind(wxEVT_MOTION, &LViewG::OnKeyHeadingMouse, this);
+  m_colFrozenLabelWin->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { keyDragFrom_ = -1; });
+}
+
+void LViewG::OnKeyHeadingMouse(wxMouseEvent& event) {
+  wxWindow* labels = m_colFrozenLabelWin;
+  const bool onBorder = GetNumberFrozenCols() == 1 && std::abs(event.GetX() - GetColSize(0)) <= FromDIP(4);
+  if (event.LeftDown() && onBorder) {
+    keyDragFrom_ = event.GetX();
+    keyDragWidth_ = GetColSize(0);
+    if (!labels->HasCapture()) labels->CaptureMouse();
+  } else if (event.Dragging() && keyDragFrom_ >= 0) {
+    SetColSize(0, std::max(FromDIP(30), keyDragWidth_ + event.GetX() - keyDragFrom_));
+    ForceRefresh();
+  } else if (event.LeftUp() && keyDragFrom_ >= 0) {
+    keyDragFrom_ = -1;
+    if (labels->HasCapture()) labels->ReleaseMouse();
+  } else {
+    event.Skip();
+  }
+  labels->SetCursor(onBorder || keyDragFrom_ >= 0 ? wxCursor(wxCURSOR_SIZEWE) : wxNullCursor);
 }
 
 void LViewG::ShowFocus(const GridFocus& focus) {
@@ -174,7 +210,16 @@ void LViewG::ShowFocus(const GridFocus& focus) {
   }
 }
 
-bool LViewG::CopySelection() {
+namespace {
+LViewG::CopyHook& CopyHookSlot() {
+  static LViewG::CopyHook hook;
+  return hook;
+}
+}  // namespace
+
+void LViewG::SetCopyHook(CopyHook hook) { CopyHookSlot() = std::move(hook); }
+
+wxString LViewG::SelectionText() const {
   std::set<int> rows, cols;
   for (const wxGridBlockCoords& block : GetSelectedBlocks())
     for (int r = block.GetTopRow(); r <= block.GetBottomRow(); ++r) {
@@ -185,10 +230,19 @@ bool LViewG::CopySelection() {
     rows.insert(GetGridCursorRow());
     cols.insert(GetGridCursorCol());
   }
-  if (rows.empty()) return false;
-  const std::string text = CellsToTsv(Table(), {rows.begin(), rows.end()}, {cols.begin(), cols.end()});
+  if (rows.empty() || Table().Rows() == 0) return {};
+  return FromUtf8(CellsToTsv(Table(), {rows.begin(), rows.end()}, {cols.begin(), cols.end()}));
+}
+
+bool LViewG::CopySelection() {
+  const wxString text = SelectionText();
+  if (text.empty()) return false;
+  if (CopyHookSlot()) {
+    CopyHookSlot()(text);
+    return true;
+  }
   if (!wxTheClipboard->Open()) return false;
-  const bool put = wxTheClipboard->SetData(new wxTextDataObject(FromUtf8(text)));
+  const bool put = wxTheClipboard->SetData(new wxTextDataObject(text));
   wxTheClipboard->Close();
   return put;
 }

@@ -32,15 +32,25 @@ class LViewG : public wxGrid {
   void ShowFocus(const GridFocus& focus);
 
   // The selected cells (or the current cell when nothing is selected) as tab-separated text
-  // with headings and keys, put on the clipboard. False when there is nothing to copy.
+  // with headings and keys; empty when there is nothing to copy.
+  wxString SelectionText() const;
+  // Puts SelectionText() on the clipboard (Ctrl+C). False when there is nothing to copy.
   bool CopySelection();
+  // Receives what would go to the clipboard; tests set it to keep the desktop's clipboard out.
+  using CopyHook = std::function<void(const wxString& text)>;
+  static void SetCopyHook(CopyHook hook);
 
  private:
   void FreezeKeyColumn();
+  void WatchKeyHeading();
+  void OnKeyHeadingMouse(wxMouseEvent& event);
   void FitColumns();
   void OnKeyDown(wxKeyEvent& event);
 
   SizeGridTable* table_ = nullptr;  // owned by the grid
+  bool keyHeadingWatched_ = false;
+  int keyDragFrom_ = -1;   // widening the key column: the mouse x where it started, or -1
+  int keyDragWidth_ = 0;
 };
 
 // A cell editor that lets the user type but always gives back the text the cell had.

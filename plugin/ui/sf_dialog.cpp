@@ -3,6 +3,7 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
+#include <wx/log.h>
 #include <wx/file.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
@@ -392,6 +393,8 @@ void CSFDialog::OnGridDoubleClick(wxGridEvent& event) {
 
 bool CSFDialog::ExportCsv(const wxString& path) {
   if (table_.Cols() == 0) return false;
+  // A failure is reported by the caller; the toolkit's own log box would come up later, on top.
+  wxLogNull quiet;
   // Written beside the target and renamed over it, so a failed write leaves the old file whole.
   const wxString temp = path + ".part";
   const std::string csv = TableToCsv(table_);

@@ -17,14 +17,21 @@ TablePrintout::TablePrintout(const wxString& title, const SizeTable& table, std:
 }
 
 void TablePrintout::SetUpScale() {
-  // The table is laid out in screen pixels and the whole width is fitted into the page margins.
+  // The table is laid out in screen pixels and its whole width, with a margin of a twentieth on
+  // each side, is fitted onto the page. (The page set-up's margins would need the print system's
+  // settings, which a printout that only draws does not have to start.)
   const int width = std::max(1, std::accumulate(widths_.begin(), widths_.end(), 0));
-  FitThisSizeToPageMargins(wxSize(width, width * 4 / 3), wxPageSetupDialogData());
+  FitThisSizeToPage(wxSize(width + width / 10, (width + width / 10) * 4 / 3));
+}
+
+wxRect TablePrintout::Area() {
+  wxRect page = GetLogicalPageRect();
+  return page.Deflate(page.GetWidth() / 22, page.GetHeight() / 22);
 }
 
 void TablePrintout::OnPreparePrinting() {
   SetUpScale();
-  const wxRect page = GetLogicalPageMarginsRect(wxPageSetupDialogData());
+  const wxRect page = Area();
   rowHeight_ = std::max(1, GetDC()->GetCharHeight() * 3 / 2);
   // The title, the headings and a margin take three rows of every page.
   rowsPerPage_ = std::max(1, page.GetHeight() / rowHeight_ - 3);
@@ -40,7 +47,7 @@ bool TablePrintout::OnPrintPage(int page) {
   wxDC* dc = GetDC();
   if (!dc) return false;
   SetUpScale();
-  const wxRect area = GetLogicalPageMarginsRect(wxPageSetupDialogData());
+  const wxRect area = Area();
   int y = area.GetTop();
   dc->SetPen(*wxBLACK_PEN);
   dc->SetTextForeground(*wxBLACK);

@@ -10,7 +10,7 @@ namespace steelfolio {
 
 class TablePrintout : public wxPrintout {
  public:
-  // table and the column widths (screen pixels) must outlive the printout.
+  // table must outlive the printout; columnWidths are in screen pixels.
   TablePrintout(const wxString& title, const SizeTable& table, std::vector<int> columnWidths);
 
   void OnPreparePrinting() override;
@@ -20,6 +20,7 @@ class TablePrintout : public wxPrintout {
 
  private:
   void SetUpScale();
+  wxRect Area();  // the printed area of the page, in the table's pixels
 
   wxString title_;
   const SizeTable& table_;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -420,6 +419,11 @@ TEST_F(DialogTest, TabReachesThePanelFromTheTree) {
     sim.Char(WXK_TAB);
     Pump(300);
     EXPECT_EQ(d.CopyButton(), wxWindow::FindFocus());
+    // The buttons get the size the theme asks for, so that the focus mark fits inside them.
+    for (wxButton* b : {d.CopyButton(), d.ExportButton(), d.PrintButton(), d.ExitButton()}) {
+      EXPECT_GE(b->GetSize().GetWidth(), b->GetBestSize().GetWidth()) << b->GetLabel();
+      EXPECT_GE(b->GetSize().GetHeight(), b->GetBestSize().GetHeight()) << b->GetLabel();
+    }
     d.EndModal(wxID_OK);
   });
 }
@@ -541,6 +545,38 @@ TEST_F(DialogTest, ColumnsFitTheirHeadingsAlignNumbersAndCanBeWidened) {
   }
 }
 
+TEST_F(DialogTest, ColumnsWidenByDraggingTheirHeadingBorder) {
+  testing::WriteTestCatalogue(dir_.path());
+  CSFDialog d(nullptr, Options());
+  RunModal(d, [&] {
+    d.Raise();
+    d.SetClientSize(1200, 700);
+    Select(d, L"扁钢", L"热轧扁钢");
+    Pump(300);
+    LViewG* grid = d.Grid();
+    wxUIActionSimulator sim;
+    for (int c : {0, 2}) {  // the frozen key column and an ordinary one
+      SCOPED_TRACE(c);
+      const int before = grid->GetColSize(c);
+      int right = -1;  // the heading's right border, in the grid's client area (no row labels)
+      for (int k = 0; k <= c; ++k) right += grid->GetColSize(k);
+      const wxPoint border = grid->ClientToScreen(wxPoint(right, grid->GetColLabelSize() / 2));
+      sim.MouseMove(border);
+      Pump(100);
+      sim.MouseDown();
+      Pump(100);
+      sim.MouseMove(border + wxPoint(15, 0));
+      Pump(100);
+      sim.MouseMove(border + wxPoint(40, 0));
+      Pump(100);
+      sim.MouseUp();
+      Pump(200);
+      EXPECT_GT(grid->GetColSize(c), before + 20);
+    }
+    d.EndModal(wxID_OK);
+  });
+}
+
 TEST_F(DialogTest, FilterNarrowsTheTree) {
   testing::WriteTestCatalogue(dir_.path());
   CSFDialog d(nullptr, Options());
@@ -557,7 +593,7 @@ TEST_F(DialogTest, FilterNarrowsTheTree) {
   EXPECT_EQ((std::vector<wxString>{L"扁钢", L"圆钢", L"钢管"}), Labels(tree, tree->GetRootItem()));
 }
 
-TEST_F(DialogTest, CopyExportAndPrintTheShownTable) {
+TEST_F(DialogTest, CopyAndExportTheShownTable) {
   testing::WriteTestCatalogue(dir_.path());
   CSFDialog d(nullptr, Options());
   RunModal(d, [&] {
@@ -567,14 +603,12 @@ TEST_F(DialogTest, CopyExportAndPrintTheShownTable) {
     grid->SetFocus();
     grid->SelectBlock(1, 2, 2, 3);
     Pump();
+    wxString copied;
+    LViewG::SetCopyHook([&](const wxString& text) { copied = text; });
     wxUIActionSimulator sim;
     sim.Char('c', wxMOD_CONTROL);
     Pump(200);
-    wxString copied;
-    ASSERT_TRUE(wxTheClipboard->Open());
-    wxTextDataObject data;
-    if (wxTheClipboard->GetData(data)) copied = data.GetText();
-    wxTheClipboard->Close();
+    LViewG::SetCopyHook(nullptr);
     EXPECT_EQ(L"边宽(mm)\\厚度(mm)\t4\t5\n100\t3.14\t3.93\n20\t0.63\t0.79\n", copied);
     sim.Char('a', wxMOD_CONTROL);
     Pump(200);
@@ -590,16 +624,15 @@ TEST_F(DialogTest, CopyExportAndPrintTheShownTable) {
   EXPECT_EQ(0u, written.find("\xEF\xBB\xBF边宽(mm)\\厚度(mm),3,4,5\r\n10,0.24,0.31,\r\n"));
   EXPECT_FALSE(wxFileExists(FromUtf8(csv + ".part")));
   EXPECT_FALSE(d.ExportCsv(FromUtf8(dir_.path() + "no/such/folder/x.csv")));
+}
 
-  // The printout draws every row over its pages.
-  TablePrintout printout(L"热轧扁钢", MakeSizeTable([] {
-                           RecordTable t;
-                           t.fields = {"ID", "1", "2"};
-                           t.records.push_back({"0", "规格", "重量"});
-                           for (int i = 1; i <= 300; ++i) t.records.push_back({std::to_string(i), std::to_string(i), "1.5"});
-                           return t;
-                         }()),
-                         {100, 100});
+TEST(TablePrintout, DrawsEveryRowOverItsPages) {
+  RecordTable long_table;
+  long_table.fields = {"ID", "1", "2"};
+  long_table.records.push_back({"0", "规格", "重量"});
+  for (int i = 1; i <= 300; ++i) long_table.records.push_back({std::to_string(i), std::to_string(i), "1.5"});
+  const SizeTable printed = MakeSizeTable(long_table);
+  TablePrintout printout(L"热轧扁钢", printed, {100, 100});
   wxBitmap page(800, 1100);
   wxMemoryDC dc(page);
   printout.SetDC(&dc);
