@@ -11,12 +11,13 @@ bash scripts/setup.sh
 bash scripts/build.sh build -DKV_BUILD_BENCH=OFF
 cmake --build build --target viewer_screenshot catalogue_mdb -j "$(nproc)"
 
-# Remembered window state stays out of the pictures: a fresh registry for every run.
+# Remembered window state stays out of the pictures: a fresh registry for every run. A window
+# manager frames the windows, so that their titles show.
 shoot() {  # out locale category screen
   local registry
   registry=$(mktemp -d)
-  KVLIB_REGISTRY_DIR=$registry LANG=$2 LC_ALL=$2 \
-    xvfb-run -a -s "-screen 0 1024x700x24" build/tools/viewer_screenshot "$1" "$3" "$4"
+  KVLIB_REGISTRY_DIR=$registry LANG=$2 LC_ALL=$2 xvfb-run -a -s "-screen 0 1100x760x24" \
+    sh -c 'openbox >/dev/null 2>&1 & sleep 1; exec build/tools/viewer_screenshot "$0" "$1" "$2"' "$1" "$3" "$4"
   rm -rf "$registry"
   echo "screenshot: $1"
 }
