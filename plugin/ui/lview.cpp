@@ -290,8 +290,8 @@ class OptionEditor : public wxGridCellChoiceEditor {
   void Create(wxWindow* parent, wxWindowID id, wxEvtHandler* handler) override {
     wxGridCellChoiceEditor::Create(parent, id, handler);
     Combo()->Bind(wxEVT_COMBOBOX, [parent](wxCommandEvent&) {
-      auto* grid = wxDynamicCast(parent->GetParent(), wxGrid);
-      if (!grid) grid = wxDynamicCast(parent, wxGrid);
+      auto* grid = dynamic_cast<wxGrid*>(parent->GetParent());
+      if (!grid) grid = dynamic_cast<wxGrid*>(parent);
       if (grid && grid->IsCellEditControlEnabled()) grid->DisableCellEditControl();
     });
   }

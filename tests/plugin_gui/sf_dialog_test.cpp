@@ -238,7 +238,7 @@ TEST_F(DialogTest, PanelEditorsCommitAndTheReadOnlyRowRestoresItsText) {
     Pump();
     ASSERT_TRUE(panel->IsCellEditControlShown());
     wxGridCellEditor* keyEditor = panel->GetCellEditor(0, 1);  // a counted reference
-    auto* combo = wxDynamicCast(keyEditor->GetWindow(), wxComboBox);
+    auto* combo = dynamic_cast<wxComboBox*>(keyEditor->GetWindow());
     keyEditor->DecRef();
     ASSERT_NE(nullptr, combo);
     EXPECT_EQ(3u, combo->GetCount());
@@ -266,7 +266,7 @@ TEST_F(DialogTest, PanelEditorsCommitAndTheReadOnlyRowRestoresItsText) {
     panel->EnableCellEditControl();
     Pump();
     wxGridCellEditor* editor = panel->GetCellEditor(1, 1);
-    auto* text = wxDynamicCast(editor->GetWindow(), wxTextCtrl);
+    auto* text = dynamic_cast<wxTextCtrl*>(editor->GetWindow());
     editor->DecRef();
     ASSERT_NE(nullptr, text);
     text->SetValue(L"999");
@@ -373,7 +373,7 @@ TEST_F(DialogTest, ReturnConfirmsAndEscapeCancelsAnOpenPanelEditor) {
       panel->EnableCellEditControl();
       Pump(100);
       wxGridCellEditor* editor = panel->GetCellEditor(0, 1);
-      auto* combo = wxDynamicCast(editor->GetWindow(), wxComboBox);
+      auto* combo = dynamic_cast<wxComboBox*>(editor->GetWindow());
       editor->DecRef();
       ASSERT_NE(nullptr, combo);
       combo->SetFocus();
@@ -439,7 +439,7 @@ TEST_F(DialogTest, HalfTypedValueStaysWithItsCategory) {
     panel->EnableCellEditControl();
     Pump();
     wxGridCellEditor* editor = panel->GetCellEditor(0, 1);
-    auto* combo = wxDynamicCast(editor->GetWindow(), wxComboBox);
+    auto* combo = dynamic_cast<wxComboBox*>(editor->GetWindow());
     editor->DecRef();
     ASSERT_NE(nullptr, combo);
     combo->SetValue(L"16");  // no such flat bar; the round bars have one
@@ -518,8 +518,8 @@ TEST_F(DialogTest, ConnectionFailureBoxIsWholeAndChinese) {
   const wxButton* ok = nullptr;
   const wxStaticBitmap* sign = nullptr;
   for (wxWindow* child : box.GetChildren()) {
-    if (auto* b = wxDynamicCast(child, wxButton)) ok = b;
-    if (auto* s = wxDynamicCast(child, wxStaticBitmap)) sign = s;
+    if (auto* b = dynamic_cast<wxButton*>(child)) ok = b;
+    if (auto* s = dynamic_cast<wxStaticBitmap*>(child)) sign = s;
   }
   ASSERT_NE(nullptr, ok);
   EXPECT_EQ(L"确定", ok->GetLabel());
