@@ -8,6 +8,7 @@
 #include "command_line.h"
 #include "dbcs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -55,24 +56,40 @@ const char* KStrRemoveEndMoreKS(KString& text, unsigned length) {
 }
 
 // The result of the two-call replacement into a buffer (the text up to its first NUL, every
-// occurrence replaced left to right), built in one pass.
+// occurrence replaced left to right), built in one pass: the text is taken in blocks, each looked
+// at for a NUL and searched while it is in the cache. An occurrence that runs across a block's end
+// is found with the next block.
 const char* KStrReplaceKS(KString& text, const KString& pattern, const KString& replacement) {
-  std::string_view t(text.c_str()), p(pattern.c_str()), r(replacement.c_str());
-  if (t.empty() || p.empty()) return text.c_str();
-  size_t at = t.find(p);
-  if (at == t.npos) {
-    text.resize(t.size());
+  constexpr size_t kBlock = 256 * 1024;
+  std::string_view p(pattern.c_str()), r(replacement.c_str());
+  const char* d = text.data();
+  const size_t size = text.size();
+  if (size == 0 || d[0] == '\0' || p.empty()) return text.c_str();
+  size_t limit = size;  // the text's length, once its first NUL is met
+  size_t from = 0;      // start of what is not yet copied
+  KString out;
+  bool replaced = false;
+  for (size_t scanned = 0; scanned < limit;) {
+    size_t blockEnd = std::min(scanned + kBlock, limit);
+    if (const void* nul = std::memchr(d + scanned, '\0', blockEnd - scanned))
+      limit = blockEnd = static_cast<size_t>(static_cast<const char*>(nul) - d);
+    std::string_view window(d, blockEnd);
+    for (size_t at; (at = window.find(p, from)) != window.npos;) {
+      if (!replaced) {
+        out.reserve(r.size() > p.size() ? size + size / p.size() * (r.size() - p.size()) / 4 : size);
+        replaced = true;
+      }
+      out.append(d + from, at - from);
+      out.append(r);
+      from = at + p.size();
+    }
+    scanned = blockEnd;
+  }
+  if (!replaced) {
+    text.resize(limit);
     return text.c_str();
   }
-  KString out;
-  out.reserve(r.size() > p.size() ? t.size() + t.size() / p.size() * (r.size() - p.size()) / 4 : t.size());
-  size_t from = 0;
-  do {
-    out.append(t, from, at - from);
-    out.append(r);
-    from = at + p.size();
-  } while ((at = t.find(p, from)) != t.npos);
-  out.append(t, from);
+  if (from < limit) out.append(d + from, limit - from);
   text.swap(out);
   return text.c_str();
 }

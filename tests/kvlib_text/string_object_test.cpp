@@ -64,6 +64,20 @@ TEST(KStrReplaceKS, SameAsTheBufferForm) {
     KStrReplaceKS(text, pattern, replacement);
     ASSERT_EQ(want, text);
   }
+  // Long texts are taken in blocks of 256 KiB: occurrences across a block's end and a NUL in a
+  // later block.
+  for (size_t shift : {0u, 1u, 2u}) {
+    KString text(600 * 1024, 'x');
+    for (size_t i = 1000 + shift; i + 3 < text.size(); i += 4093) text.replace(i, 3, "abc");
+    text.replace(256 * 1024 - 1 - shift, 3, "abc");
+    text[500 * 1024] = '\0';
+    unsigned size = 0;
+    KStrReplaceOutA(nullptr, &size, text.c_str(), "abc", "[ABC]");
+    std::vector<char> buffer(size);
+    KStrReplaceOutA(buffer.data(), &size, text.c_str(), "abc", "[ABC]");
+    KStrReplaceKS(text, "abc", "[ABC]");
+    ASSERT_EQ(KString(buffer.data()), text);
+  }
 }
 
 TEST(KStrTrimFrontBack, RemovesEnclosingCharacters) {
