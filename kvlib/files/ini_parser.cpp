@@ -84,24 +84,18 @@ bool replaceFile(const std::string& fsPath, const std::string& text) {
 }
 
 // Inserts name into map unless an element of that name (ignoring case) is there, and returns the
-// element and whether it is new. last is where the previous new name went: in a file in sorted
-// order (as save() writes it) every new name belongs right after it, and goes there without a
-// walk of the tree.
+// element and whether it is new. last is where the previous new name went: the place right after
+// it is offered as the hint, so in a file in sorted order (as save() writes it) every new name
+// goes in without a walk of the tree.
 template <typename Map, typename... Value>
 std::pair<typename Map::iterator, bool> insertOrFind(Map& map, typename Map::iterator& last, std::string_view name,
                                                      Value&&... value) {
-  const IgnoreCaseLT less;
-  typename Map::iterator at;
-  if (last != map.end() && less(last->first, name) &&
-      ((at = std::next(last)) == map.end() || less(name, at->first))) {
-    // at is the place
-  } else {
-    at = map.lower_bound(name);
-    if (at != map.end() && !less(name, at->first)) return {at, false};
-  }
-  last = map.emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(name),
-                          std::forward_as_tuple(std::forward<Value>(value)...));
-  return {last, true};
+  size_t before = map.size();
+  auto at = map.emplace_hint(last == map.end() ? map.end() : std::next(last), std::piecewise_construct,
+                             std::forward_as_tuple(name), std::forward_as_tuple(std::forward<Value>(value)...));
+  if (map.size() == before) return {at, false};
+  last = at;
+  return {at, true};
 }
 
 // The format's state machine, taken a line at a time: a line feed always returns it to the start
