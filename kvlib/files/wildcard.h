@@ -11,6 +11,3 @@ namespace kvlib::files_internal {
 bool WildcardMatch(const std::string& pattern, const std::string& name);
 
 }  // namespace kvlib::files_internal
-
-// The folder's former name, still used by KvMfcLib100's walker until it moves to the one above.
-namespace kvlib_files = kvlib::files_internal;

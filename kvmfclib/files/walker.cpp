@@ -214,7 +214,7 @@ int CHwDir::FindAllFileUnderOneDir(const std::string& folder, const PendingFs& w
       if (e->d_name[0] == '.') continue;
       if (IsFolderEntry(dir->fd, e)) {
         HandleOneFile(folder, where, dir, e, 1);
-      } else if (m_bMatchAll || kvlib_files::WildcardMatch(m_fsFilter, e->d_name)) {
+      } else if (m_bMatchAll || kvlib::files_internal::WildcardMatch(m_fsFilter, e->d_name)) {
         if (HandleOneFile(folder, where, dir, e, 0) == 1) ++added;
       }
       if (Cancelled()) break;
