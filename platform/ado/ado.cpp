@@ -13,8 +13,9 @@
 
 #include "jet_header.h"
 #include "kvplat/ace_decrypt.h"
+#include "kvplat/lasterror.h"
 #include "mdb_file.h"
-#include "utf8_append.h"
+#include "kvplat/utf.h"
 
 namespace kvplat::ado {
 namespace detail {
@@ -55,51 +56,22 @@ struct CursorState {
 
 namespace {
 
-using detail::AppendUtf8;
 using detail::Cell;
 using detail::CellType;
 using detail::ColumnKind;
 
 // ---- text ---------------------------------------------------------------------------------
 
+// Text for libmdb and file names; a value that is not a character becomes U+FFFD.
 std::string ToUtf8(std::wstring_view w) {
   std::string out;
-  out.reserve(w.size());
-  for (wchar_t c : w) AppendUtf8(out, static_cast<uint32_t>(c));
+  (void)kvplat::WideToUtf8(w, out, kvplat::Malformed::kReplace);
   return out;
 }
 
 // Decodes UTF-8; a byte that does not start a valid sequence becomes U+FFFD.
 void FromUtf8(std::string_view s, std::wstring& out) {
-  out.clear();
-  out.reserve(s.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const size_t n = s.size();
-  for (size_t k = 0; k < n;) {
-    const unsigned b = p[k];
-    if (b < 0x80) {
-      out.push_back(static_cast<wchar_t>(b));
-      ++k;
-      continue;
-    }
-    int len = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-    uint32_t c = len == 4 ? (b & 0x07) : len == 3 ? (b & 0x0F) : (b & 0x1F);
-    bool ok = len != 0 && k + static_cast<size_t>(len) <= n;
-    for (int m = 1; ok && m < len; ++m) {
-      if ((p[k + m] & 0xC0) != 0x80) ok = false;
-      c = c << 6 | (p[k + m] & 0x3F);
-    }
-    if (ok && ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
-               (c >= 0xD800 && c <= 0xDFFF)))
-      ok = false;
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++k;
-      continue;
-    }
-    out.push_back(static_cast<wchar_t>(c));
-    k += static_cast<size_t>(len);
-  }
+  (void)kvplat::Utf8ToWide(s, out, kvplat::Malformed::kReplace);
 }
 
 std::wstring Fold(std::wstring_view s) {
@@ -461,6 +433,7 @@ void _Connection::OpenImpl(const std::basic_string<Ch>& cs, const std::basic_str
   errorDescription_.clear();
   const auto fail = [this](HRESULT hr, std::string why) {
     errorDescription_ = std::move(why);
+    kvplat::SetLastErrorText(errorDescription_);
     _com_issue_error(hr);
   };
   std::vector<uint8_t> image;
@@ -551,9 +524,11 @@ void _Recordset::Open(const _variant_t& source, const _ConnectionPtr& activeConn
     case detail::MdbFile::ReadStatus::ok: break;
     case detail::MdbFile::ReadStatus::no_table:
       conn->errorDescription_ = "no table of that name";
+      kvplat::SetLastErrorText(conn->errorDescription_);
       _com_issue_error(DB_E_NOTABLE);
     default:
       conn->errorDescription_ = "table " + ToUtf8(table) + ": " + error;
+      kvplat::SetLastErrorText(conn->errorDescription_);
       _com_issue_error(E_FAIL);
   }
   state->open = true;

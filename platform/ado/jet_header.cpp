@@ -3,20 +3,20 @@
 #include <cstring>
 
 #include <kvplat/byteorder.h>
-#include <kvplat/rc4.h>
+#include <kvplat/jet_page0.h>
 
 namespace kvplat::ado::detail {
 namespace {
 
-constexpr size_t kMaskStart = 0x18;
-constexpr size_t kPasswordAt = 0x42;
-constexpr size_t kKeyAt = 0x3E;
-constexpr size_t kCreatedAt = 0x72;
+constexpr size_t kMaskStart = jet::kMaskStart;
+constexpr size_t kPasswordAt = jet::kPasswordAt;
+constexpr size_t kKeyAt = jet::kDatabaseKeyAt;
+constexpr size_t kCreatedAt = jet::kCreatedAt;
 
 }  // namespace
 
 bool ParseJetHeader(const uint8_t* data, size_t size, JetHeader& out) {
-  constexpr size_t kNeeded = kMaskStart + 128;
+  constexpr size_t kNeeded = kMaskStart + jet::kMaskLen;
   if (!data || size < kNeeded) return false;
   static const uint8_t magic[4] = {0x00, 0x01, 0x00, 0x00};
   if (std::memcmp(data, magic, 4) != 0) return false;
@@ -36,7 +36,7 @@ bool ParseJetHeader(const uint8_t* data, size_t size, JetHeader& out) {
   }
 
   uint8_t region[128];
-  const size_t regionLen = h.format == DbFormat::jet3 ? 126 : 128;
+  const size_t regionLen = h.format == DbFormat::jet3 ? jet::kMaskLenJet3 : jet::kMaskLen;
   std::memcpy(region, data + kMaskStart, regionLen);
   ApplyHeaderMask(region, regionLen);
   auto at = [&](size_t off) { return region + (off - kMaskStart); };

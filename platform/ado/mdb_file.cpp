@@ -9,7 +9,7 @@
 #include <mdbtools.h>
 
 #include "long_value.h"
-#include "utf8_append.h"
+#include "kvplat/utf.h"
 
 namespace kvplat::ado::detail {
 
@@ -166,6 +166,8 @@ bool PagesAreReachable(const MdbTableDef* table) {
 // and UTF-16LE units. Decoded here to UTF-8 (pairs of surrogates joined, a lone one becomes
 // U+FFFD).
 void DecodeUnicodeText(const unsigned char* p, size_t n, std::string& out) {
+  // Every value put here is a character: lone surrogates are replaced before.
+  auto AppendUtf8 = [](std::string& s, uint32_t c) { (void)kvplat::AppendUtf8(s, c); };
   out.clear();
   size_t k = 0;
   bool compressed = n >= 2 && p[0] == 0xFF && p[1] == 0xFE;

@@ -1,5 +1,6 @@
 // The data-access layer against real Access files and against files written by the catalogue writer.
 #include <kvplat/ado.h>
+#include <kvplat/lasterror.h>
 
 #include <jet4_writer.h>
 
@@ -547,18 +548,24 @@ size_t FindPage(const std::vector<uint8_t>& b, uint8_t type, size_t skip) {
 }
 
 // Opens the file, if it opens, and reads every row of every table; failures must be _com_error.
-void ReadEverything(const std::string& path) {
+// What the layer makes of a file: "refused" when it does not open, else the number of tables and,
+// for each, the rows read or "fails".
+std::string ReadEverything(const std::string& path) {
   _ConnectionPtr conn;
-  if (TryOpen(Cs(kJet, path), &conn) != S_OK) return;
-  for (const auto& name : conn->GetTableNames()) {
+  if (TryOpen(Cs(kJet, path), &conn) != S_OK) return "refused";
+  const auto names = conn->GetTableNames();
+  std::string outcome = std::to_string(names.size()) + " tables";
+  for (const auto& name : names) {
     _RecordsetPtr rs;
     rs.CreateInstance();
     try {
       rs->Open(_variant_t(L"SELECT * FROM [" + name + L"]"), conn, adOpenStatic, adLockOptimistic, adCmdText);
-      ReadAll(rs);
+      outcome += ", " + std::to_string(ReadAll(rs).size()) + " rows";
     } catch (const _com_error&) {
+      outcome += ", fails";
     }
   }
+  return outcome;
 }
 
 TEST(AdoDamaged, BrokenFilesFailOrReadWhatIsThereWithoutCrashing) {
@@ -577,17 +584,18 @@ TEST(AdoDamaged, BrokenFilesFailOrReadWhatIsThereWithoutCrashing) {
   const struct {
     const char* what;
     std::function<void(std::vector<uint8_t>&)> damage;
+    const char* outcome;
   } cases[] = {
       // libmdb walked a missing usage map (a null pointer) for both of these.
-      {"catalogue usage map beyond the end", [](auto& b) { Put32(b, 2 * 4096 + 55, 0xFFFFFF00u); }},
-      {"table usage map beyond the end", [&](auto& b) { Put32(b, tdef * 4096 + 55, 0xFFFFFF00u); }},
-      {"row count larger than the page", [&](auto& b) { b[data * 4096 + 12] = 0xFF; b[data * 4096 + 13] = 0x7F; }},
-      {"row offsets outside the page", [&](auto& b) { for (int k = 0; k < 8; ++k) b[data * 4096 + 14 + k] = 0xFF; }},
-      {"column count of 65535", [&](auto& b) { b[tdef * 4096 + 45] = 0xFF; b[tdef * 4096 + 46] = 0xFF; }},
-      {"cut after the header", [](auto& b) { b.resize(4096); }},
-      {"cut inside the catalogue", [](auto& b) { b.resize(2 * 4096 + 100); }},
-      {"cut before the table's pages", [&](auto& b) { b.resize(tdef * 4096); }},
-      {"empty file", [](auto& b) { b.clear(); }},
+      {"catalogue usage map beyond the end", [](auto& b) { Put32(b, 2 * 4096 + 55, 0xFFFFFF00u); }, "refused"},
+      {"table usage map beyond the end", [&](auto& b) { Put32(b, tdef * 4096 + 55, 0xFFFFFF00u); }, "1 tables, fails"},
+      {"row count larger than the page", [&](auto& b) { b[data * 4096 + 12] = 0xFF; b[data * 4096 + 13] = 0x7F; }, "1 tables, 2 rows"},
+      {"row offsets outside the page", [&](auto& b) { for (int k = 0; k < 8; ++k) b[data * 4096 + 14 + k] = 0xFF; }, "1 tables, 2 rows"},
+      {"column count of 65535", [&](auto& b) { b[tdef * 4096 + 45] = 0xFF; b[tdef * 4096 + 46] = 0xFF; }, "1 tables, fails"},
+      {"cut after the header", [](auto& b) { b.resize(4096); }, "refused"},
+      {"cut inside the catalogue", [](auto& b) { b.resize(2 * 4096 + 100); }, "refused"},
+      {"cut before the table's pages", [&](auto& b) { b.resize(tdef * 4096); }, "0 tables"},
+      {"empty file", [](auto& b) { b.clear(); }, "refused"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -595,15 +603,19 @@ TEST(AdoDamaged, BrokenFilesFailOrReadWhatIsThereWithoutCrashing) {
     c.damage(bytes);
     const std::string path = dir / "bad.mdb";
     WriteBytes(path, bytes);
-    ReadEverything(path);
+    EXPECT_EQ(c.outcome, ReadEverything(path));
   }
 }
 
 // Files on which libmdb crashed before the layer checked what it reads (found by fuzzing).
 TEST(AdoDamaged, FilesThatCrashedLibmdbAreRefusedOrRead) {
-  for (const char* file : {"catalogue-usage-map-empty.mdb", "table-usage-map-empty.mdb"}) {
-    SCOPED_TRACE(file);
-    ReadEverything(KV_SOURCE_DIR "/tests/platform_ado/fuzz_regressions/" + std::string(file));
+  const struct {
+    const char* file;
+    const char* outcome;
+  } kRegressions[] = {{"catalogue-usage-map-empty.mdb", "refused"}, {"table-usage-map-empty.mdb", "1 tables, 0 rows"}};
+  for (const auto& r : kRegressions) {
+    SCOPED_TRACE(r.file);
+    EXPECT_EQ(r.outcome, ReadEverything(KV_SOURCE_DIR "/tests/platform_ado/fuzz_regressions/" + std::string(r.file)));
   }
   // One byte of an object's property blob set to zero: libmdb's catalogue reader then loops,
   // allocating, until memory runs out. The layer never decodes property blobs.
@@ -697,6 +709,7 @@ TEST(AdoDamaged, BrokenLongValuesFailTheQuery) {
     EXPECT_EQ(E_FAIL, QueryError(conn, "SELECT * FROM t"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_NE(conn->GetErrorDescription().find(c.says), std::string::npos) << conn->GetErrorDescription();
+    EXPECT_EQ(conn->GetErrorDescription(), kvplat::LastErrorText()) << "the thread's last-error text";
   }
   // The undamaged file reads whole.
   WriteBytes(dir / "good.mdb", image);
