@@ -32,6 +32,9 @@
 #include <set>
 
 #include <kvplat/byteorder.h>
+#include <kvplat/jet_page0.h>
+#include <kvplat/replace_file.h>
+#include <kvplat/utf.h>
 
 namespace catalogue {
 namespace {
@@ -74,50 +77,9 @@ using kvplat::AppendLe32;
 using kvplat::PutLe16;
 using kvplat::PutLe32;
 
-// Strict UTF-8 to UTF-16: rejects overlong forms, surrogate code points and truncated sequences.
-bool Utf8ToUtf16(const std::string& in, std::u16string& out) {
-  out.clear();
-  size_t i = 0;
-  while (i < in.size()) {
-    const auto c = static_cast<unsigned char>(in[i]);
-    uint32_t cp;
-    size_t extra;
-    if (c < 0x80) {
-      cp = c;
-      extra = 0;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      cp = c & 0x1F;
-      extra = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      cp = c & 0x0F;
-      extra = 2;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      cp = c & 0x07;
-      extra = 3;
-    } else {
-      return false;
-    }
-    if (in.size() - i <= extra) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      const auto cc = static_cast<unsigned char>(in[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-    i += extra + 1;
-  }
-  return true;
-}
+// Strict UTF-8 to UTF-16 (kvplat/utf.h): overlong forms, surrogate code points and truncated
+// sequences are refused.
+bool Utf8ToUtf16(const std::string& in, std::u16string& out) { return kvplat::Utf8ToUtf16(in, out); }
 
 void AppendUtf16(Bytes& b, const std::u16string& s) {
   for (char16_t u : s) AppendLe16(b, u);
@@ -544,51 +506,31 @@ bool WriteTdef(uint8_t* page, const TableDef& t, std::string& error) {
   return true;
 }
 
-// RC4 key stream XORed over data; applying it twice restores the data.
-void Rc4(const uint8_t* key, size_t keyLen, uint8_t* data, size_t len) {
-  uint8_t s[256];
-  for (int i = 0; i < 256; ++i) s[i] = static_cast<uint8_t>(i);
-  uint8_t j = 0;
-  for (int i = 0; i < 256; ++i) {
-    j = static_cast<uint8_t>(j + s[i] + key[i % keyLen]);
-    std::swap(s[i], s[j]);
-  }
-  uint8_t a = 0;
-  uint8_t b = 0;
-  for (size_t k = 0; k < len; ++k) {
-    a = static_cast<uint8_t>(a + 1);
-    b = static_cast<uint8_t>(b + s[a]);
-    std::swap(s[a], s[b]);
-    data[k] ^= s[static_cast<uint8_t>(s[a] + s[b])];
-  }
-}
-
 void WriteHeader(uint8_t* page, double created, const std::u16string& password) {
   static const uint8_t kMagic[] = {0x00, 0x01, 0x00, 0x00};
   static const char kFormat[] = "Standard Jet DB";  // with its terminating NUL: 16 bytes
   static const uint8_t kMaskedStart[] = {0x00, 0x01, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00,
                                          0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
                                          0x04, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
-  static const uint8_t kMaskKey[] = {0xC7, 0xDA, 0x39, 0x6B};
   static const uint8_t kVersionTail[] = {0x54, 0x06, 0x00, 0x00, 0x34, 0x2E, 0x30, 0x00};
 
   std::memcpy(page, kMagic, 4);
-  std::memcpy(page + 0x04, kFormat, 16);
-  page[0x14] = 0x01;  // Jet 4
-  std::memcpy(page + 0x18, kMaskedStart, sizeof kMaskedStart);
+  std::memcpy(page + kvplat::jet::kFormatNameAt, kFormat, 16);
+  page[kvplat::jet::kVersionAt] = 0x01;  // Jet 4
+  std::memcpy(page + kvplat::jet::kMaskStart, kMaskedStart, sizeof kMaskedStart);
   PutLe16(page + 0x3C, 1252);
-  PutLe32(page + 0x3E, 0);  // database key 0: pages are stored in clear
+  PutLe32(page + kvplat::jet::kDatabaseKeyAt, 0);  // database key 0: pages are stored in clear
   // The password field is XORed with the whole days of the creation date.
   uint8_t pw[40] = {};
   for (size_t i = 0; i < password.size(); ++i) PutLe16(pw + 2 * i, password[i]);
   const auto day = static_cast<uint32_t>(static_cast<int32_t>(std::floor(created)));
   uint8_t dayMask[4];
   PutLe32(dayMask, day);
-  for (size_t k = 0; k < 40; ++k) page[0x42 + k] = pw[k] ^ dayMask[k % 4];
+  for (size_t k = 0; k < 40; ++k) page[kvplat::jet::kPasswordAt + k] = pw[k] ^ dayMask[k % 4];
   PutLe32(page + 0x6A, 0x11A6);
   PutLe16(page + 0x6E, 0x0409);
-  std::memcpy(page + 0x72, &created, 8);
-  Rc4(kMaskKey, sizeof kMaskKey, page + 0x18, 128);
+  std::memcpy(page + kvplat::jet::kCreatedAt, &created, 8);
+  kvplat::ApplyHeaderMask(page + kvplat::jet::kMaskStart, kvplat::jet::kMaskLen);
   std::memcpy(page + 0x98, kVersionTail, sizeof kVersionTail);
 }
 
@@ -914,51 +856,26 @@ Bytes CatalogueRow(const TableDef& msys, uint32_t id, uint32_t parent, const std
   return EncodeRow(msys, f);
 }
 
+// Through kvplat/replace_file.h. What stands at the path is replaced, a link too; the file keeps
+// the old one's mode, and a new one is readable by everyone.
 bool WriteFileAtomically(const std::string& path, const Bytes& data, std::string& error) {
-  std::string tmpl = path + ".tmp.XXXXXX";
-  const int fd = mkstemp(tmpl.data());
-  if (fd < 0) {
-    error = "cannot create a file beside " + Quote(path) + ": " + std::strerror(errno);
-    return false;
-  }
-  const auto fail = [&](const std::string& what) {
-    error = what + " " + Quote(tmpl) + ": " + std::strerror(errno);
-    close(fd);
-    unlink(tmpl.c_str());
-    return false;
-  };
+  kvplat::ReplaceFileOptions options;
+  options.followLink = false;
   struct stat st{};
-  const mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  if (fchmod(fd, mode) != 0) return fail("cannot set the mode of");
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail("cannot write");
-    }
-    done += static_cast<size_t>(n);
+  options.mode = stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : 0644;
+  bool writeFailed = false;
+  const bool ok = kvplat::ReplaceFileAtomically(
+      path,
+      [&](int fd) {
+        writeFailed = !kvplat::WriteAll(fd, data.data(), data.size());
+        return !writeFailed;
+      },
+      options);
+  if (!ok) {
+    error = std::string(writeFailed ? "cannot write " : "cannot replace ") + Quote(path) + ": " +
+            std::strerror(errno);
   }
-  if (fsync(fd) != 0) return fail("cannot flush");
-  if (close(fd) != 0) {
-    error = "cannot close " + Quote(tmpl) + ": " + std::strerror(errno);
-    unlink(tmpl.c_str());
-    return false;
-  }
-  if (rename(tmpl.c_str(), path.c_str()) != 0) {
-    error = "cannot rename " + Quote(tmpl) + " to " + Quote(path) + ": " + std::strerror(errno);
-    unlink(tmpl.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return true;
+  return ok;
 }
 
 }  // namespace
