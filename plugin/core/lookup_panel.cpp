@@ -1,5 +1,7 @@
 #include "lookup_panel.h"
 
+#include <lookup_layout.h>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -10,18 +12,6 @@ namespace {
 const std::string kEmpty;
 const std::vector<std::string> kNoOptions;
 
-// Categories by the panel they get; names compare exactly.
-constexpr std::array<std::string_view, 8> kAngleAndFlat = {
-    "热轧扁钢", "冷拉扁钢", "热轧等边角钢", "热轧不等边角钢", "低合金等边角钢",
-    "不锈钢0Cr17系列等边角钢", "不锈钢1Cr17系列等边角钢", "不锈钢1Cr18系列等边角钢"};
-constexpr std::string_view kAngleArea = "热轧等边角钢（面积）";
-constexpr std::string_view kMesh = "钢板网";
-constexpr std::array<std::string_view, 11> kPipes = {
-    "直缝电焊钢管", "热轧无缝钢管", "冷拔无缝钢管", "冷拔方形无缝钢管", "热轧方形钢管", "热轧矩形钢管",
-    "椭圆形无缝钢管", "平椭圆形无缝钢管", "正六角形无缝钢管", "不等边六角形无缝钢管", "螺旋埋弧焊接钢管"};
-constexpr std::array<std::string_view, 4> kWeldedAndWire = {"普通焊接钢管", "加厚焊接钢管", "镀锌钢管",
-                                                           "预应力砼用轧痕钢丝"};
-
 constexpr std::string_view kThickness = "厚度(mm)";
 constexpr std::string_view kWallThickness = "壁厚(mm)";
 constexpr std::string_view kWeightPerMetre = "重量(kg/m)";
@@ -29,18 +19,9 @@ constexpr std::string_view kWeightPerSquareMetre = "重量(kg/m2)";
 constexpr std::string_view kArea = "截面积(cm2)";
 constexpr std::string_view kPipeWeight = "重量(Kg/m)";  // capital K: a label of its own
 
-constexpr std::array<std::string_view, 9> kDimensionHeadings = {
-    "短节距(mm)", "长节距(mm)", "长边外径(mm)", "短边外径(mm)", "边宽(mm)",
-    "长轴外径(mm)", "短轴外径(mm)", "长边宽(mm)", "短边宽(mm)"};
-
-template <size_t N>
-bool OneOf(const std::array<std::string_view, N>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 }  // namespace
 
-bool LookupPanel::IsDimensionHeading(const std::string& heading) { return OneOf(kDimensionHeadings, heading); }
+bool LookupPanel::IsDimensionHeading(const std::string& heading) { return catalogue::IsDimensionHeading(heading); }
 
 bool LookupPanel::IsMatrix() const {
   if (RowCount() < 3) return false;
@@ -93,23 +74,15 @@ void LookupPanel::Build(const SizeTable& table, const std::string& category) {
     if (kind != PanelItemKind::readOnly) BuildOptions(table, kind);
     rows_.push_back({std::move(label), {}, kind});
   };
-  auto matrix = [&](std::string key, std::string_view thickness, std::string_view result) {
-    add(std::move(key), PanelItemKind::keys);
-    add(std::string(thickness), PanelItemKind::headings);
-    add(std::string(result), PanelItemKind::readOnly);
-  };
   const std::string& first = table.Heading(0);
-  if (OneOf(kAngleAndFlat, category)) {
-    matrix(KeyHeading(first), kThickness, kWeightPerMetre);
-  } else if (category == kAngleArea) {
-    matrix(first, kThickness, kArea);
-  } else if (category == kMesh) {
-    matrix(KeyHeading(first), kThickness, kWeightPerSquareMetre);
-  } else if (OneOf(kPipes, category)) {
-    matrix(KeyHeading(first), kWallThickness, kPipeWeight);
-  } else if (OneOf(kWeldedAndWire, category)) {
+  const catalogue::LookupLayout layout = catalogue::LookupLayoutOf(category);
+  if (layout.shape == catalogue::LookupShape::matrix) {
+    add(layout.wholeKeyHeading ? first : KeyHeading(first), PanelItemKind::keys);
+    add(std::string(layout.thickness), PanelItemKind::headings);
+    add(std::string(layout.result), PanelItemKind::readOnly);
+  } else if (layout.shape == catalogue::LookupShape::rows) {
     add(first, PanelItemKind::keys);
-    add(std::string(kPipeWeight), PanelItemKind::readOnly);
+    add(std::string(layout.result), PanelItemKind::readOnly);
   } else {
     add(first, PanelItemKind::keys);
     // A table with a single data field has nothing to show beside its key.

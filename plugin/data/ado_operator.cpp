@@ -1,6 +1,7 @@
 #include "ado_operator.h"
 
 #include <kvlib/file.h>
+#include <kvplat/dbcs.h>
 
 #include <cstdio>
 
@@ -22,7 +23,7 @@ bool SameTextIgnoringCase(const char* a, const char* b) {
   const auto* p = reinterpret_cast<const unsigned char*>(a);
   const auto* q = reinterpret_cast<const unsigned char*>(b);
   while (*p && *q) {
-    if (*p >= 0x80 && p[1]) {
+    if (kvplat::DbcsCharWidth(reinterpret_cast<const char*>(p)) == 2) {
       if (p[0] != q[0] || p[1] != q[1]) return false;
       p += 2;
       q += 2;
