@@ -52,15 +52,3 @@ function(kv_add_fuzzer)
   add_test(NAME fuzz.${F_NAME} COMMAND ${F_NAME} ${args})
   set_tests_properties(fuzz.${F_NAME} PROPERTIES TIMEOUT 300 LABELS fuzz)
 endfunction()
-
-# kv_add_area_folders(): adds every sub-folder of the current folder that has a CMakeLists.txt, in
-# name order, so that a new area needs no edit of its parent.
-macro(kv_add_area_folders)
-  file(GLOB _kv_areas LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT _kv_areas)
-  foreach(_kv_area IN LISTS _kv_areas)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_kv_area}/CMakeLists.txt)
-      add_subdirectory(${_kv_area})
-    endif()
-  endforeach()
-endmacro()
