@@ -10,9 +10,7 @@
 
 #include "jet4_writer.h"
 #include "mdb_check.h"
-#ifdef KV_HAVE_CATALOGUE_GENERATOR
 #include "catalogue_sources.h"
-#endif
 
 using catalogue::ColumnType;
 using catalogue::Table;
@@ -137,7 +135,6 @@ TEST(Readers, AccessMadeFilesMatchTheirDescriptions) {
   EXPECT_NE(report.find("mdb-reader: table Table1, row 2"), std::string::npos) << report;
 }
 
-#ifdef KV_HAVE_CATALOGUE_GENERATOR
 TEST(Readers, BundledCatalogueHoldsEveryGeneratedValue) {
   std::vector<Table> tables;
   std::string error;
@@ -147,6 +144,5 @@ TEST(Readers, BundledCatalogueHoldsEveryGeneratedValue) {
   ASSERT_EQ(access(path.c_str(), R_OK), 0) << path;
   EXPECT_EQ(mdbcheck::Verify(path, mdbcheck::Describe(tables, kPassword), KV_MDB_READER_DIR), "");
 }
-#endif
 
 }  // namespace
