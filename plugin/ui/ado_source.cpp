@@ -1,17 +1,13 @@
 // The catalogue read through the data-access object: whole tables as texts.
 #include "sf_dialog.h"
 
-#ifdef STEELFOLIO_HAVE_DATA
 #include <kvmfclib/convert.h>
 #include <kvplat/codepage.h>
 
 #include "ado_operator.h"
-#endif
 
 namespace steelfolio {
 namespace {
-
-#ifdef STEELFOLIO_HAVE_DATA
 
 std::string WideToUtf8(const std::wstring& w) { return ToUtf8(wxString(w)); }
 
@@ -78,24 +74,10 @@ class AdoSource final : public CatalogueSource {
   _ConnectionPtr connection_;
 };
 
-#endif
-
-// Without the data-access layer there is no database to read.
-class NoSource final : public CatalogueSource {
- public:
-  bool Connected() const override { return false; }
-  bool Query(const std::string&, RecordTable&) override { return false; }
-};
-
 }  // namespace
 
 std::unique_ptr<CatalogueSource> OpenCatalogue(const DatabaseLocation& where) {
-#ifdef STEELFOLIO_HAVE_DATA
   return std::make_unique<AdoSource>(where);
-#else
-  (void)where;
-  return std::make_unique<NoSource>();
-#endif
 }
 
 }  // namespace steelfolio
