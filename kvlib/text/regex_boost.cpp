@@ -303,30 +303,6 @@ void AllMatches(const Str& units, const Re& re, Emit emit) {
   }
 }
 
-// The engine's grep (every match handed to pred, a non-empty match tried again at the place of an
-// empty one), written out for the default match flags: the engine's own version computes the
-// complement of the flag word into the flag enumeration, a value the enumeration cannot hold.
-template <typename It, typename Re, typename Pred>
-void Grep(Pred pred, It first, It last, const Re& re) {
-  using Results = boost::match_results<It>;
-  Results m;
-  boost::BOOST_REGEX_DETAIL_NS::perl_matcher<It, typename Results::allocator_type, typename Re::traits_type>
-      matcher(first, last, m, re, boost::match_default, first);
-  while (matcher.find()) {
-    pred(m);
-    if (m[0].second == last) return;
-    if (m.length() == 0) {
-      Results previous(m);
-      matcher.setf(boost::match_not_null | boost::match_continuous);
-      if (matcher.find())
-        pred(m);
-      else
-        m = previous;
-      matcher.unsetf(boost::match_not_null | boost::match_continuous);
-    }
-  }
-}
-
 // The engine's split: fields between matches (or the groups of each match), then the rest when
 // it is not empty and the pattern has no groups. emit(start, end) receives unit offsets.
 template <typename Str, typename Re, typename Emit>
@@ -354,7 +330,7 @@ int SplitUnits(const Str& units, const Re& re, Emit emit) {
     }
     return true;
   };
-  Grep(pred, units.begin(), units.end(), re);
+  boost::regex_grep(pred, units.begin(), units.end(), re, boost::match_default);
   if (last != units.end() && re.mark_count() == 0) {
     emit(static_cast<size_t>(last - begin), units.size());
     ++count;
