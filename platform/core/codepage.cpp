@@ -212,12 +212,14 @@ bool Recode(const std::string& to, const std::string& from, std::string_view in,
 
 }  // namespace
 
+// Hebrew (1255) and Vietnamese (1258) are left out: iconv writes some precomposed characters there
+// as a base letter and a combining mark, two bytes for one character.
 unsigned MaxCharBytes(unsigned codePage) {
   switch (Resolve(codePage)) {
     case 20127:
     case 28591:
     case 10000:
-    case 1250: case 1251: case 1252: case 1253: case 1254: case 1255: case 1256: case 1257: case 1258:
+    case 1250: case 1251: case 1252: case 1253: case 1254: case 1256: case 1257:
       return 1;
     case 936:
     case 950:

@@ -120,6 +120,11 @@ TEST_F(CodePage, WideCharToMultiByteUsesTheDefaultCharacter) {
   EXPECT_EQ(0, WideCharToMultiByte(CP_ACP, WC_ERR_INVALID_CHARS, L"a\u0E01b", -1, buf, 8, nullptr,
                                    nullptr));
   EXPECT_EQ(0, WideCharToMultiByte(CP_ACP, 0, nullptr, -1, buf, 8, nullptr, nullptr));
+  // Vietnamese writes U+1EA0 as 'A' and a combining dot: a character may take two bytes even
+  // in a code page of single bytes, and a buffer that holds them is enough.
+  EXPECT_EQ(3, WideCharToMultiByte(1258, 0, L"\u1EA0", -1, nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(3, WideCharToMultiByte(1258, 0, L"\u1EA0", -1, buf, 3, nullptr, nullptr));
+  EXPECT_EQ('A', buf[0]);
 }
 
 TEST_F(CodePage, FileSystemNamesAreUtf8) {
