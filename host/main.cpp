@@ -62,18 +62,23 @@ bool WaylandReachable(const char* name) {
 
 int main(int argc, char** argv) {
   if (argc > 1) {
-    return steelfolio::cli::RunCommand(std::vector<std::string>(argv + 1, argv + argc), stdin, stdout, stderr);
+    return steelfolio::cli::RunCommand(std::vector<std::string>(argv + 1, argv + argc), stdin, stdout,
+                                       stderr);
   }
   // The toolkit cannot start without a display it can reach; say so instead of failing inside it.
   const char* x11 = Setting("DISPLAY");
   const char* wayland = Setting("WAYLAND_DISPLAY");
   if (!x11 && !wayland) {
-    std::fprintf(stderr, "steelfolio: no display found (DISPLAY is not set); the catalogue viewer needs a graphical session\n");
+    std::fprintf(stderr,
+                 "steelfolio: no display found (DISPLAY is not set); the catalogue viewer needs a graphical "
+                 "session\n");
     return 2;
   }
   if (!(wayland && WaylandReachable(wayland)) && !(x11 && XDisplayReachable(x11))) {
-    std::fprintf(stderr, "steelfolio: cannot reach the display %s%s%s; the catalogue viewer needs a graphical session\n",
-                 x11 ? x11 : "", x11 && wayland ? " / " : "", wayland ? wayland : "");
+    std::fprintf(
+        stderr,
+        "steelfolio: cannot reach the display %s%s%s; the catalogue viewer needs a graphical session\n",
+        x11 ? x11 : "", x11 && wayland ? " / " : "", wayland ? wayland : "");
     return 2;
   }
   const std::string plugin = ProgramFolder() + "libSteelfolio100.so";

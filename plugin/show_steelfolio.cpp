@@ -22,7 +22,8 @@ class CSteelfolioApp : public wxApp {
 };
 
 // Debian's wxWidgets checks its assertions; the default handler would open a modal box.
-void ReportAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+void ReportAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
   std::fprintf(stderr, "Steelfolio100: wx assertion %s failed in %s (%s:%d): %s\n",
                static_cast<const char*>(cond.utf8_str()), static_cast<const char*>(func.utf8_str()),
                static_cast<const char*>(file.utf8_str()), line, static_cast<const char*>(msg.utf8_str()));

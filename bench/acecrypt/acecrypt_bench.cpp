@@ -32,8 +32,8 @@ Bytes g_clear, g_agile, g_rc4, g_agileSmall, g_rc4Small;
 std::string PathOf(const char* name) { return (g_dir / name).string(); }
 
 void WriteBytes(const std::string& path, const Bytes& b) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                               static_cast<std::streamsize>(b.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 // Forty-five category-like tables of 1,000 rows each: about 15 MB of pages.
@@ -43,7 +43,8 @@ Bytes BuildClearAce() {
     catalogue::Table table;
     table.name = "t" + std::to_string(t);
     table.columns.push_back({"id", catalogue::ColumnType::long_integer, 0});
-    for (int c = 1; c <= 8; ++c) table.columns.push_back({std::to_string(c), catalogue::ColumnType::text, 60});
+    for (int c = 1; c <= 8; ++c)
+      table.columns.push_back({std::to_string(c), catalogue::ColumnType::text, 60});
     for (int r = 0; r < 1000; ++r) {
       std::vector<std::optional<std::string>> row{std::to_string(r)};
       for (int c = 1; c <= 8; ++c)

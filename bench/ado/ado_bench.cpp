@@ -245,9 +245,10 @@ bool MdbReaderInstalled() {
   const std::string dir = KV_MDB_READER_DIR;
   if (std::filesystem::exists(dir + "/node_modules/mdb-reader/package.json")) return true;
   std::filesystem::create_directories(dir);
-  const std::string cmd = std::string("'") + KV_CMAKE_COMMAND + "' -DSRC='" + KV_MDB_READER_SRC + "' -DDST='" + dir +
-                          "' -P '" + KV_NPM_CI_SCRIPT + "' >&2";
-  return std::system(cmd.c_str()) == 0 && std::filesystem::exists(dir + "/node_modules/mdb-reader/package.json");
+  const std::string cmd = std::string("'") + KV_CMAKE_COMMAND + "' -DSRC='" + KV_MDB_READER_SRC +
+                          "' -DDST='" + dir + "' -P '" + KV_NPM_CI_SCRIPT + "' >&2";
+  return std::system(cmd.c_str()) == 0 &&
+         std::filesystem::exists(dir + "/node_modules/mdb-reader/package.json");
 }
 
 }  // namespace
@@ -269,9 +270,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double fileMiB = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
-  std::printf("%d rows of %d typed columns, file %.1f MiB; best of %d runs, each in a fresh process\n\n", rows,
-              kColumns, fileMiB, runs);
-  std::printf("  %-40s %9s %9s %12s %10s %10s\n", "", "CPU s", "real s", "rows/CPU s", "peak MiB", "peak/file");
+  std::printf("%d rows of %d typed columns, file %.1f MiB; best of %d runs, each in a fresh process\n\n",
+              rows, kColumns, fileMiB, runs);
+  std::printf("  %-40s %9s %9s %12s %10s %10s\n", "", "CPU s", "real s", "rows/CPU s", "peak MiB",
+              "peak/file");
 
   struct Contender {
     const char* name;
@@ -288,15 +290,18 @@ int main(int argc, char** argv) {
       return;
     }
     const double peak = static_cast<double>(r.peakKiB) / 1024;
-    std::printf("  %-40s %9.3f %9.3f %12.0f %10.1f %9.2fx\n", name, r.cpu, r.wall, rows / r.cpu, peak, peak / fileMiB);
+    std::printf("  %-40s %9.3f %9.3f %12.0f %10.1f %9.2fx\n", name, r.cpu, r.wall, rows / r.cpu, peak,
+                peak / fileMiB);
   };
   measure("data-access layer", "", {self, "--child", "layer", path}, true, {self, "--child", "none", path});
-  measure("plain libmdb loop", "goal at least 0.95x", {self, "--child", "libmdb", path}, true, {self, "--child", "none", path});
+  measure("plain libmdb loop", "goal at least 0.95x", {self, "--child", "libmdb", path}, true,
+          {self, "--child", "none", path});
   measure("libmdb walking rows, no values (floor)", "", {self, "--child", "libmdb-rows", path}, true,
           {self, "--child", "none", path});
   measure("mdb-export (whole process)", "", {"mdb-export", path, kTable}, false, {});
   if (MdbReaderInstalled()) {
-    measure("mdb-reader under Node", "goal at least 5x", {"node", KV_MDB_READER_SCRIPT, KV_MDB_READER_DIR, path, kTable}, true,
+    measure("mdb-reader under Node", "goal at least 5x",
+            {"node", KV_MDB_READER_SCRIPT, KV_MDB_READER_DIR, path, kTable}, true,
             {"node", KV_MDB_READER_SCRIPT, KV_MDB_READER_DIR, "none"});
   } else {
     std::printf("  %-40s not installed (npm ci failed)\n", "mdb-reader under Node");

@@ -10,8 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "jet4_writer.h"
 #include "catalogue_sources.h"
+#include "jet4_writer.h"
 
 using catalogue::ColumnType;
 using catalogue::Table;
@@ -22,7 +22,9 @@ constexpr char kPassword[] = "7C2841~B9350f!628d%4";
 
 std::vector<Table> Synthetic() {
   std::vector<Table> tables;
-  Table meta{"元信息", {{"ID", ColumnType::long_integer}, {"parent", ColumnType::text}, {"name", ColumnType::text}}, {}};
+  Table meta{"元信息",
+             {{"ID", ColumnType::long_integer}, {"parent", ColumnType::text}, {"name", ColumnType::text}},
+             {}};
   for (int t = 0; t < 59; ++t) {
     Table cat{"类别" + std::to_string(t), {{"ID", ColumnType::long_integer}}, {}};
     const int cols = 8 + t % 25;
@@ -51,7 +53,8 @@ const std::vector<Table>& Catalogue() {
   static const std::vector<Table> tables = [] {
     std::vector<Table> loaded;
     std::string error;
-    if (catalogue::LoadCatalogue(std::string(KV_SOURCE_DIR) + "/catalogue/data", loaded, error)) return loaded;
+    if (catalogue::LoadCatalogue(std::string(KV_SOURCE_DIR) + "/catalogue/data", loaded, error))
+      return loaded;
     std::fprintf(stderr, "catalogue not loaded (%s), using a synthetic one\n", error.c_str());
     return Synthetic();
   }();
@@ -132,8 +135,9 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   unlink(Path().c_str());
   if (g_writeSeconds > 0 && g_exportSeconds > 0) {
-    std::printf("write %.1f ms, mdb-export of every table %.1f ms: writing takes %.3f of the read-back time\n",
-                g_writeSeconds * 1e3, g_exportSeconds * 1e3, g_writeSeconds / g_exportSeconds);
+    std::printf(
+        "write %.1f ms, mdb-export of every table %.1f ms: writing takes %.3f of the read-back time\n",
+        g_writeSeconds * 1e3, g_exportSeconds * 1e3, g_writeSeconds / g_exportSeconds);
   }
   return 0;
 }

@@ -34,7 +34,8 @@ std::vector<std::string> SampleLines(std::vector<std::string>& categories) {
   steelfolio::cli::Catalogue catalogue;
   std::string error;
   std::vector<steelfolio::CategoryGroup> groups;
-  if (!catalogue.Open({std::string(KV_PROGRAM_DIR) + "/Steelfolio.mdb", {}}, error) || !catalogue.Groups(groups)) {
+  if (!catalogue.Open({std::string(KV_PROGRAM_DIR) + "/Steelfolio.mdb", {}}, error) ||
+      !catalogue.Groups(groups)) {
     std::fprintf(stderr, "catalogue: %s\n", error.c_str());
     std::exit(1);
   }
@@ -47,7 +48,8 @@ std::vector<std::string> SampleLines(std::vector<std::string>& categories) {
       panel.Build(table, category);
       if (panel.ResultRow() < 0) continue;
       categories.push_back(category);
-      const std::vector<std::string> thicknesses = panel.IsMatrix() ? panel.HeadingOptions() : std::vector<std::string>{""};
+      const std::vector<std::string> thicknesses =
+          panel.IsMatrix() ? panel.HeadingOptions() : std::vector<std::string>{""};
       for (int r = 0; r < table.Rows(); ++r) {
         for (const auto& t : thicknesses) {
           const auto result = steelfolio::LookupSize(category, table, table.Cell(r, 0), t);
@@ -89,14 +91,17 @@ int main() {
     std::ofstream out(bill);
     for (size_t i = 0; i < kLines; ++i) out << sample[(i * 7919) % sample.size()] << '\n';
   }
-  std::printf("%zu lines drawn from %zu lookups in %zu categories\n", kLines, sample.size(), categories.size());
+  std::printf("%zu lines drawn from %zu lookups in %zu categories\n", kLines, sample.size(),
+              categories.size());
 
   const double batchText = Seconds(kProgram + " lookup --batch " + bill + " > " + folder + "/out.txt");
-  const double batchJson = Seconds(kProgram + " lookup --batch " + bill + " --format json > " + folder + "/out.json");
+  const double batchJson =
+      Seconds(kProgram + " lookup --batch " + bill + " --format json > " + folder + "/out.json");
 
   const size_t kSingle = 300;
   std::string script = "set -e\n";
-  for (size_t i = 0; i < kSingle; ++i) script += kProgram + " lookup " + sample[(i * 7919) % sample.size()] + " > /dev/null\n";
+  for (size_t i = 0; i < kSingle; ++i)
+    script += kProgram + " lookup " + sample[(i * 7919) % sample.size()] + " > /dev/null\n";
   // Lines with a length give it as an option here.
   std::string fixed;
   for (size_t at = 0, end; (end = script.find('\n', at)) != std::string::npos; at = end + 1) {
@@ -119,7 +124,8 @@ int main() {
   std::ofstream(folder + "/export.sh") << exportScript;
   std::ofstream(folder + "/join.awk") << names << " }\n" << kAwkJoin;
   Seconds("bash " + folder + "/export.sh");
-  const double awk = Seconds("LC_ALL=C awk -f " + folder + "/join.awk" + awkArgs + " " + bill + " > " + folder + "/awk.txt");
+  const double awk =
+      Seconds("LC_ALL=C awk -f " + folder + "/join.awk" + awkArgs + " " + bill + " > " + folder + "/awk.txt");
 
   // Both answer every line: the batch by the panel's rules, awk by exact keys.
   auto answered = [](const std::string& file) {
@@ -128,9 +134,11 @@ int main() {
     for (std::string line; std::getline(in, line);) count += line.rfind("line ", 0) != 0;
     return count;
   };
-  std::printf("answered: batch %zu, awk %zu of %zu\n", answered(folder + "/out.txt"), answered(folder + "/awk.txt"), kLines);
+  std::printf("answered: batch %zu, awk %zu of %zu\n", answered(folder + "/out.txt"),
+              answered(folder + "/awk.txt"), kLines);
   auto row = [&](const char* name, double seconds) {
-    std::printf("  %-44s %8.3f s  %12.0f lookups/s  %8.2fx\n", name, seconds, kLines / seconds, seconds / batchText);
+    std::printf("  %-44s %8.3f s  %12.0f lookups/s  %8.2fx\n", name, seconds, kLines / seconds,
+                seconds / batchText);
   };
   std::printf("  %-44s %10s  %20s  %9s\n", "", "time", "", "vs batch");
   row("steelfolio lookup --batch (text)", batchText);

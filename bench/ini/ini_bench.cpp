@@ -50,8 +50,9 @@ double cpuSeconds() {
 }
 
 // Best time of `runs` runs of measured(); prepare() and cleanup() run around each, untimed.
-double best(int runs, const std::function<void()>& measured, const std::function<void()>& prepare = [] {},
-            const std::function<void()>& cleanup = [] {}) {
+double best(
+    int runs, const std::function<void()>& measured, const std::function<void()>& prepare = [] {},
+    const std::function<void()>& cleanup = [] {}) {
   double bestSecs = 1e30;
   for (int i = 0; i < runs; ++i) {
     prepare();
@@ -141,7 +142,8 @@ void run(const char* title, const std::string& in, const std::string& out, int r
   double gLoad = best(
       runs,
       [&] {
-        if (!g_key_file_load_from_file(kf, in.c_str(), G_KEY_FILE_NONE, nullptr)) std::puts("GKeyFile load failed");
+        if (!g_key_file_load_from_file(kf, in.c_str(), G_KEY_FILE_NONE, nullptr))
+          std::puts("GKeyFile load failed");
       },
       [&] { kf = g_key_file_new(); }, [&] { g_key_file_free(kf); });
   double gFree = best(
@@ -166,9 +168,10 @@ void run(const char* title, const std::string& in, const std::string& out, int r
   std::printf("%-20s %11.3f %11.3f %11.3f %10.0f\n", "IniParser", kvLoad, kvFree, kvSave, kvMem);
   std::printf("%-20s %11.3f %11s %11s %10s\n", "inih (parse only)", inihLoad, "-", "-", "-");
   std::printf("%-20s %11.3f %11.3f %11.3f %10.0f\n", "GKeyFile", gLoad, gFree, gSave, gMem);
-  std::printf("ratios (IniParser / peer): load vs inih %.2f, load vs GKeyFile %.2f, "
-              "save vs GKeyFile %.2f, peak memory vs GKeyFile %.2f\n",
-              kvLoad / inihLoad, kvLoad / gLoad, kvSave / gSave, kvMem / gMem);
+  std::printf(
+      "ratios (IniParser / peer): load vs inih %.2f, load vs GKeyFile %.2f, "
+      "save vs GKeyFile %.2f, peak memory vs GKeyFile %.2f\n",
+      kvLoad / inihLoad, kvLoad / gLoad, kvSave / gSave, kvMem / gMem);
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -45,18 +45,21 @@ Timing Best(int rounds, F&& run) {
     const double cpu = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     run();
-    best.wall = std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best.wall =
+        std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     best.cpu = std::min(best.cpu, CpuSeconds() - cpu);
   }
   return best;
 }
 
-void Report(const char* what, const char* ours, const char* peer, double bytes, Timing a, Timing b, bool same) {
+void Report(const char* what, const char* ours, const char* peer, double bytes, Timing a, Timing b,
+            bool same) {
   constexpr double kMiB = 1024.0 * 1024.0;
-  std::printf("%s\n  %-18s %8.1f MiB/s CPU  %8.1f MiB/s wall\n  %-18s %8.1f MiB/s CPU  %8.1f MiB/s wall\n"
-              "  ratio (ours/peer)  %8.3fx CPU     %8.3fx wall%s\n",
-              what, ours, bytes / kMiB / a.cpu, bytes / kMiB / a.wall, peer, bytes / kMiB / b.cpu, bytes / kMiB / b.wall,
-              b.cpu / a.cpu, b.wall / a.wall, same ? "" : "   DIGESTS DIFFER");
+  std::printf(
+      "%s\n  %-18s %8.1f MiB/s CPU  %8.1f MiB/s wall\n  %-18s %8.1f MiB/s CPU  %8.1f MiB/s wall\n"
+      "  ratio (ours/peer)  %8.3fx CPU     %8.3fx wall%s\n",
+      what, ours, bytes / kMiB / a.cpu, bytes / kMiB / a.wall, peer, bytes / kMiB / b.cpu,
+      bytes / kMiB / b.wall, b.cpu / a.cpu, b.wall / a.wall, same ? "" : "   DIGESTS DIFFER");
 }
 
 std::string EvpMd5(const std::vector<unsigned char>& data) {

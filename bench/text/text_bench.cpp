@@ -35,9 +35,7 @@ std::string makeText(size_t bytes) {
       case 1:
         for (unsigned n = 3 + rng() % 6; n > 0; --n) t += static_cast<char>('a' + rng() % 26);
         break;
-      case 2:
-        t += std::to_string(rng() % 1000) + "." + std::to_string(rng() % 10);
-        break;
+      case 2: t += std::to_string(rng() % 1000) + "." + std::to_string(rng() % 10); break;
       default:
         for (unsigned n = 2 + rng() % 3; n > 0; --n) {
           t += static_cast<char>(0xB0 + rng() % 0x27);
@@ -69,7 +67,8 @@ size_t megabytes = 100;
 int runs = 3;
 
 // One line per contender: time, MB/s of the input, and for each peer our share of its throughput.
-void report(const char* what, size_t inputBytes, double ours, const std::vector<std::pair<const char*, double>>& peers) {
+void report(const char* what, size_t inputBytes, double ours,
+            const std::vector<std::pair<const char*, double>>& peers) {
   auto mbs = [&](double s) { return static_cast<double>(inputBytes) / (1 << 20) / s; };
   std::printf("\n%s\n", what);
   std::printf("  %-34s %8.3f s %9.1f MB/s\n", "KvLib100", ours, mbs(ours));
@@ -123,14 +122,16 @@ void benchReplace(const std::string& text) {
     peer.swap(out);
   });
   if (ours != peer) std::puts("KStrReplaceKS and the loop disagree");
-  report("KStrReplaceKS (\"ab\" -> \"[AB]\")", text.size(), t1 - copy, {{"std::string find/append loop", t2 - copy}});
+  report("KStrReplaceKS (\"ab\" -> \"[AB]\")", text.size(), t1 - copy,
+         {{"std::string find/append loop", t2 - copy}});
 }
 
 void benchConvert(const std::string& text) {
   std::vector<wchar_t> wide(text.size() + 1);
   std::vector<wchar_t> wideIconv(text.size() + 1);
   double toWide = best(runs, [&] {
-    if (!MByteToWChar(text.c_str(), wide.data(), static_cast<unsigned>(wide.size()))) std::puts("MByteToWChar failed");
+    if (!MByteToWChar(text.c_str(), wide.data(), static_cast<unsigned>(wide.size())))
+      std::puts("MByteToWChar failed");
   });
   size_t units = std::wcslen(wide.data());
   iconv_t toW = iconv_open("WCHAR_T", "GBK");
@@ -150,10 +151,12 @@ void benchConvert(const std::string& text) {
   // the bytes the result takes, when the length must be known before anything is written.
   std::string roomy(2 * units + 1, '\0'), narrow(text.size() + 1, '\0'), narrowIconv(text.size() + 1, '\0');
   double toNarrowRoomy = best(runs, [&] {
-    if (!WCharToMByte(wide.data(), roomy.data(), static_cast<unsigned>(roomy.size()))) std::puts("WCharToMByte failed");
+    if (!WCharToMByte(wide.data(), roomy.data(), static_cast<unsigned>(roomy.size())))
+      std::puts("WCharToMByte failed");
   });
   double toNarrow = best(runs, [&] {
-    if (!WCharToMByte(wide.data(), narrow.data(), static_cast<unsigned>(narrow.size()))) std::puts("WCharToMByte failed");
+    if (!WCharToMByte(wide.data(), narrow.data(), static_cast<unsigned>(narrow.size())))
+      std::puts("WCharToMByte failed");
   });
   iconv_t toN = iconv_open("GBK", "WCHAR_T");
   double toNarrowIconv = best(runs, [&] {
@@ -183,7 +186,8 @@ void benchRegex(const std::string& text) {
   double t2 = best(runs, [&] {
     peer.clear();
     boost::regex re(pattern);
-    for (boost::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) peer.push_back(it->str());
+    for (boost::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it)
+      peer.push_back(it->str());
   });
   if (ours.size() != peer.size()) std::printf("match counts disagree: %zu / %zu\n", ours.size(), peer.size());
   report("KRegexSearchA (\"[0-9]+\\.[0-9]+\", double-byte model)", text.size(), t1,
@@ -197,7 +201,8 @@ int main(int argc, char** argv) {
   if (argc > 1) megabytes = std::strtoul(argv[1], nullptr, 10);
   if (argc > 2) runs = std::atoi(argv[2]);
   std::string text = makeText(megabytes << 20);
-  std::printf("input: %zu bytes of mixed ASCII and GBK text; best processor time of %d runs\n", text.size(), runs);
+  std::printf("input: %zu bytes of mixed ASCII and GBK text; best processor time of %d runs\n", text.size(),
+              runs);
   benchSplit(text);
   benchReplace(text);
   benchConvert(text);

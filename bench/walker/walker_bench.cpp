@@ -187,7 +187,8 @@ int main(int argc, char** argv) {
               ourBytes, plain, plainBytes);
   std::printf("%-22s %10s %10s %12s %12s\n", "contender", "wall s", "cpu s", "CHwDir/wall", "CHwDir/cpu");
   auto row = [&](const char* name, const Timing& t) {
-    std::printf("%-22s %10.3f %10.3f %11.2fx %11.2fx\n", name, t.wall, t.cpu, hw.wall / t.wall, hw.cpu / t.cpu);
+    std::printf("%-22s %10.3f %10.3f %11.2fx %11.2fx\n", name, t.wall, t.cpu, hw.wall / t.wall,
+                hw.cpu / t.cpu);
   };
   row("CHwDir", hw);
   row("find -printf %s", find);

@@ -39,9 +39,7 @@ struct Where {
   std::string Prefix() const { return file + ":" + std::to_string(line) + ": "; }
 };
 
-[[noreturn]] void Fail(const Where& at, const std::string& what) {
-  throw SourceError(at.Prefix() + what);
-}
+[[noreturn]] void Fail(const Where& at, const std::string& what) { throw SourceError(at.Prefix() + what); }
 
 // 10^e as a fraction (e may be negative).
 Rational PowerOfTen(int e) {
@@ -52,8 +50,8 @@ Rational PowerOfTen(int e) {
 
 struct Decimals {
   int normal = 0;
-  int belowOne = -1;     // places used when the magnitude is below 1; -1: same as normal
-  int significant = 0;   // > 0: that many significant figures instead of fixed places
+  int belowOne = -1;    // places used when the magnitude is below 1; -1: same as normal
+  int significant = 0;  // > 0: that many significant figures instead of fixed places
   std::string Format(const Rational& v) const {
     if (significant > 0) return FormatSignificant(v);
     if (belowOne >= 0 && v.Abs() < Rational(1)) return v.ToFixed(belowOne);
@@ -306,7 +304,8 @@ class Reader {
       if (mark.size() == 2 && mark[1] == ':') mark.pop_back();  // "L: reason"
       if (mark != "H" && mark != "M" && mark != "L")
         Fail(l.at, "confidence starts with H, M or L, not \"" + l.words[1] + "\"");
-      if (mark != "H" && l.words.size() < 3) Fail(l.at, "confidence " + mark + " needs a reason after the mark");
+      if (mark != "H" && l.words.size() < 3)
+        Fail(l.at, "confidence " + mark + " needs a reason after the mark");
     } else if (d == "layout") {
       if (l.words.size() != 2 || (l.words[1] != "matrix" && l.words[1] != "rows"))
         Fail(l.at, "usage: layout matrix|rows");
@@ -354,7 +353,8 @@ class Reader {
     } else if (d == "printed") {
       if (l.words.size() != 4) Fail(l.at, "usage: printed <key> <heading> <value>");
       Rational v;
-      if (!Rational::Parse(l.words[3], &v)) Fail(l.at, "printed value \"" + l.words[3] + "\" is not a number");
+      if (!Rational::Parse(l.words[3], &v))
+        Fail(l.at, "printed value \"" + l.words[3] + "\" is not a number");
       t.printed.push_back(PrintedDef{l.at, l.words[1], l.words[2], l.words[3]});
     } else {
       Fail(l.at, "unknown line '" + d + "'");
@@ -405,7 +405,8 @@ class Reader {
   }
 
   void Column(TableDef& t, const Line& l) {
-    Need(l, 3, "column <heading> input [<name>[×<name>...]] | show <expression> | calc <decimals> <expression>");
+    Need(l, 3,
+         "column <heading> input [<name>[×<name>...]] | show <expression> | calc <decimals> <expression>");
     if (!t.thicknessName.empty()) Fail(l.at, "'column' after 'thickness': thickness columns come last");
     ColumnDef c;
     c.at = l.at;
@@ -542,9 +543,11 @@ void CheckDefinition(const TableDef& t) {
       if (c.kind == ColumnDef::thickness) {
         if (IsDimensionHeading(c.heading)) Fail(c.at, "thickness heading is a dimension heading");
       } else if (!IsDimensionHeading(c.heading)) {
-        Fail(c.at, "a matrix table carries only dimension columns (短节距(mm), 长节距(mm), 长边宽(mm), "
-                   "短边宽(mm), 长边外径(mm), 短边外径(mm), 长轴外径(mm), 短轴外径(mm), 边宽(mm)) "
-                   "before its thickness columns, not \"" + c.heading + "\"");
+        Fail(c.at,
+             "a matrix table carries only dimension columns (短节距(mm), 长节距(mm), 长边宽(mm), "
+             "短边宽(mm), 长边外径(mm), 短边外径(mm), 长轴外径(mm), 短轴外径(mm), 边宽(mm)) "
+             "before its thickness columns, not \"" +
+                 c.heading + "\"");
       }
     }
   } else {
@@ -560,15 +563,17 @@ void CheckDefinition(const TableDef& t) {
     if (matrix) {
       std::string other = key.substr(key.find('\\') + 1);
       if (other != layout.thickness)
-        Fail(t.columns[0].at, "the key heading of " + t.name + " ends in \"\\" + std::string(layout.thickness) + "\"");
+        Fail(t.columns[0].at,
+             "the key heading of " + t.name + " ends in \"\\" + std::string(layout.thickness) + "\"");
     } else if (t.columns.size() < 2 || t.columns[1].heading != layout.result) {
       Fail(t.at, "the second column of " + t.name + " must be headed \"" + std::string(layout.result) +
                      "\" for the viewer's lookup");
     }
     return;
   }
-  if (*t.matrix) Fail(t.at, "the viewer shows only the categories it knows as matrix tables; " + t.name +
-                                 " must use layout rows");
+  if (*t.matrix)
+    Fail(t.at, "the viewer shows only the categories it knows as matrix tables; " + t.name +
+                   " must use layout rows");
 }
 
 std::string Plain(const Where& at, const Rational& v, const std::string& what) {
@@ -593,7 +598,8 @@ Variables BindRow(const TableDef& t, const RowDef& r, const ColumnDef* thickness
                      " part(s) joined by ×");
     for (size_t k = 0; k < parts.size(); ++k) {
       Rational v;
-      if (!Rational::Parse(parts[k], &v)) Fail(r.at, "\"" + parts[k] + "\" under " + c.heading + " is not a number");
+      if (!Rational::Parse(parts[k], &v))
+        Fail(r.at, "\"" + parts[k] + "\" under " + c.heading + " is not a number");
       vars[c.bind[k]] = v;
     }
   }
@@ -608,10 +614,14 @@ Variables BindRow(const TableDef& t, const RowDef& r, const ColumnDef* thickness
     }
   };
   for (const auto& p : t.params) {
-    auto given = std::find_if(r.params.begin(), r.params.end(), [&](const auto& kv) { return kv.first == p.name; });
-    if (given != r.params.end()) eval(r.at, given->second, p.name);
-    else if (p.fallback) eval(r.at, *p.fallback, p.name);
-    else Fail(r.at, "row gives no value for " + p.name);
+    auto given =
+        std::find_if(r.params.begin(), r.params.end(), [&](const auto& kv) { return kv.first == p.name; });
+    if (given != r.params.end())
+      eval(r.at, given->second, p.name);
+    else if (p.fallback)
+      eval(r.at, *p.fallback, p.name);
+    else
+      Fail(r.at, "row gives no value for " + p.name);
   }
   for (const auto& l : t.lets) eval(r.at, l.expr, l.name);
   return vars;
@@ -669,7 +679,9 @@ catalogue::Table Evaluate(const TableDef& t) {
       const auto& c = t.columns[k];
       switch (c.kind) {
         case ColumnDef::input: row[k + 1] = r.inputs[input++]; break;
-        case ColumnDef::show: row[k + 1] = Plain(r.at, EvalAt(r.at, c.expr, vars, c.heading), c.heading); break;
+        case ColumnDef::show:
+          row[k + 1] = Plain(r.at, EvalAt(r.at, c.expr, vars, c.heading), c.heading);
+          break;
         case ColumnDef::calc:
           row[k + 1] = FormatAt(r.at, c.decimals, EvalAt(r.at, c.expr, vars, c.heading), c.heading);
           break;
@@ -680,7 +692,8 @@ catalogue::Table Evaluate(const TableDef& t) {
       // Rows copied with rows-from name their thicknesses by heading; this table must have them.
       size_t k = 0;
       while (k < n && !(t.columns[k].kind == ColumnDef::thickness && t.columns[k].heading == h)) ++k;
-      if (k == n) Fail(r.at, "thickness \"" + h + "\" is not among the thickness headings of table " + t.name);
+      if (k == n)
+        Fail(r.at, "thickness \"" + h + "\" is not among the thickness headings of table " + t.name);
       Variables cv = BindRow(t, r, &t.columns[k]);
       Rational v = EvalAt(r.at, *t.cell, cv, "cell " + r.inputs[0] + " / " + t.columns[k].heading);
       if (v.IsNegative() || v.IsZero())
@@ -713,8 +726,11 @@ catalogue::Table Evaluate(const TableDef& t) {
         col = k + 1;
     if (col == 0) Fail(p.at, "no computed column \"" + p.heading + "\" in table " + t.name);
     auto& cell = out.rows[it->second][col];
-    if (!cell) Fail(p.at, "cell " + p.key + " / " + p.heading + " is empty; a printed value only replaces a computed one");
-    if (*cell == p.value) Fail(p.at, "printed value equals the computed one (" + p.value + "); drop the line");
+    if (!cell)
+      Fail(p.at,
+           "cell " + p.key + " / " + p.heading + " is empty; a printed value only replaces a computed one");
+    if (*cell == p.value)
+      Fail(p.at, "printed value equals the computed one (" + p.value + "); drop the line");
     cell = p.value;
   }
   return out;
@@ -736,8 +752,8 @@ catalogue::Table ProvenanceTable(const std::deque<TableDef>& defs) {
         Fail(t.at, "table " + t.name + " has no '" + line +
                        "' line (every category states the standard, unit, formula, rounding and confidence "
                        "of its values)");
-    out.rows.push_back({std::to_string(out.rows.size() + 1), t.name, t.standard, t.unit, t.formula, t.rounding,
-                        t.confidence});
+    out.rows.push_back({std::to_string(out.rows.size() + 1), t.name, t.standard, t.unit, t.formula,
+                        t.rounding, t.confidence});
   }
   return out;
 }

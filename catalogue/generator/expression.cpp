@@ -58,17 +58,23 @@ class Parser {
   std::unique_ptr<Node> Sum() {
     auto n = Product();
     for (;;) {
-      if (Eat('+')) n = Make(Node::add, std::move(n), Product());
-      else if (Eat('-')) n = Make(Node::sub, std::move(n), Product());
-      else return n;
+      if (Eat('+'))
+        n = Make(Node::add, std::move(n), Product());
+      else if (Eat('-'))
+        n = Make(Node::sub, std::move(n), Product());
+      else
+        return n;
     }
   }
   std::unique_ptr<Node> Product() {
     auto n = Unary();
     for (;;) {
-      if (Eat('*')) n = Make(Node::mul, std::move(n), Unary());
-      else if (Eat('/')) n = Make(Node::div, std::move(n), Unary());
-      else return n;
+      if (Eat('*'))
+        n = Make(Node::mul, std::move(n), Unary());
+      else if (Eat('/'))
+        n = Make(Node::div, std::move(n), Unary());
+      else
+        return n;
     }
   }
   // Nesting is bounded so that hostile input cannot exhaust the stack.

@@ -51,9 +51,9 @@ constexpr std::array<Entry, 25> kLayouts = {{
     {"预应力砼用轧痕钢丝", kRows},
 }};
 
-constexpr std::array<std::string_view, 9> kDimensionHeadings = {
-    "短节距(mm)", "长节距(mm)", "长边外径(mm)", "短边外径(mm)", "边宽(mm)",
-    "长轴外径(mm)", "短轴外径(mm)", "长边宽(mm)", "短边宽(mm)"};
+constexpr std::array<std::string_view, 9> kDimensionHeadings = {"短节距(mm)",   "长节距(mm)", "长边外径(mm)",
+                                                                "短边外径(mm)", "边宽(mm)",   "长轴外径(mm)",
+                                                                "短轴外径(mm)", "长边宽(mm)", "短边宽(mm)"};
 
 }  // namespace
 
@@ -64,8 +64,7 @@ LookupLayout LookupLayoutOf(std::string_view category) {
 }
 
 bool IsDimensionHeading(std::string_view heading) {
-  return std::find(kDimensionHeadings.begin(), kDimensionHeadings.end(), heading) !=
-         kDimensionHeadings.end();
+  return std::find(kDimensionHeadings.begin(), kDimensionHeadings.end(), heading) != kDimensionHeadings.end();
 }
 
 }  // namespace catalogue

@@ -40,17 +40,17 @@ namespace catalogue {
 namespace {
 
 constexpr size_t kPageSize = 4096;
-constexpr size_t kDataHeader = 14;                        // data page header before the offsets
+constexpr size_t kDataHeader = 14;                            // data page header before the offsets
 constexpr size_t kMaxRowBytes = kPageSize - kDataHeader - 2;  // one row alone on a page
-constexpr size_t kMaxRowsPerPage = 255;                   // a row pointer holds a one-byte index
+constexpr size_t kMaxRowsPerPage = 255;                       // a row pointer holds a one-byte index
 constexpr size_t kMaxNameChars = 64;
 constexpr size_t kMaxPasswordChars = 20;
-constexpr size_t kMinMapBytes = 64;                       // bitmap size Access always writes
-constexpr size_t kInlineLongValue = 64;                   // longest long value kept in the record
-constexpr size_t kChainSegment = kMaxRowBytes - 4;        // data in one row of a chain
-constexpr uint32_t kMaxLongValue = 0x3FFFFFFF;            // the length field has 30 bits
-constexpr uint32_t kMaxPages = 0xFFFFFF;                  // a row pointer holds 24 bits of page
-constexpr uint32_t kLvalOwner = 0x4C41564C;               // "LVAL" where data pages name their table
+constexpr size_t kMinMapBytes = 64;                 // bitmap size Access always writes
+constexpr size_t kInlineLongValue = 64;             // longest long value kept in the record
+constexpr size_t kChainSegment = kMaxRowBytes - 4;  // data in one row of a chain
+constexpr uint32_t kMaxLongValue = 0x3FFFFFFF;      // the length field has 30 bits
+constexpr uint32_t kMaxPages = 0xFFFFFF;            // a row pointer holds 24 bits of page
+constexpr uint32_t kLvalOwner = 0x4C41564C;         // "LVAL" where data pages name their table
 
 // Column type codes of the format.
 constexpr uint8_t kTypeBool = 0x01;
@@ -245,16 +245,16 @@ bool ParseDate(const std::string& s, double& out) {
   if (!(s.size() == 10 || s.size() == 19) || !num(0, 4, y) || s[4] != '-' || !num(5, 2, mo) || s[7] != '-' ||
       !num(8, 2, d))
     return false;
-  if (s.size() == 19 && (s[10] != ' ' || !num(11, 2, h) || s[13] != ':' || !num(14, 2, mi) || s[16] != ':' ||
-                         !num(17, 2, se)))
+  if (s.size() == 19 &&
+      (s[10] != ' ' || !num(11, 2, h) || s[13] != ':' || !num(14, 2, mi) || s[16] != ':' || !num(17, 2, se)))
     return false;
   static const int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   if (y < 100 || mo < 1 || mo > 12 || d < 1 || d > kMonthDays[mo - 1] || (mo == 2 && d == 29 && !leap) ||
       h > 23 || mi > 59 || se > 59)
     return false;
-  const double days = static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) -
-                                          DaysFromCivil(1899, 12, 30));
+  const double days = static_cast<double>(
+      DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) - DaysFromCivil(1899, 12, 30));
   const double time = (h * 3600 + mi * 60 + se) / 86400.0;
   out = days >= 0 ? days + time : days - time;
   return true;
@@ -273,8 +273,10 @@ bool ParseGuid(const std::string& s, Bytes& out) {
     int v = 0;
     for (int h = 0; h < 2; ++h, ++k) {
       const char c = s[k];
-      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                        : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
       if (digit < 0) return false;
       v = v * 16 + digit;
     }
@@ -299,10 +301,10 @@ struct ColumnDef {
   uint8_t flags = 0;
   bool compress = false;
   bool fixed = false;
-  uint16_t length = 0;      // bytes
+  uint16_t length = 0;  // bytes
   uint16_t fixedOffset = 0;
-  uint16_t varIndex = 0;    // for fixed columns: variable columns before it
-  uint8_t precision = 0;    // numeric columns; the others hold the sort order 0x0409 there
+  uint16_t varIndex = 0;  // for fixed columns: variable columns before it
+  uint8_t precision = 0;  // numeric columns; the others hold the sort order 0x0409 there
   uint8_t scale = 0;
 };
 
@@ -343,8 +345,11 @@ uint16_t FixedBytes(uint8_t type) {
   switch (type) {
     case kTypeByte: return 1;
     case kTypeInt16: return 2;
-    case kTypeLong: case kTypeSingle: return 4;
-    case kTypeMoney: case kTypeDouble: case kTypeDate: return 8;
+    case kTypeLong:
+    case kTypeSingle: return 4;
+    case kTypeMoney:
+    case kTypeDouble:
+    case kTypeDate: return 8;
     case kTypeGuid: return 16;
     case kTypeNumeric: return 17;
     default: return 0;
@@ -424,7 +429,8 @@ void FillLongValueLinks(TableDef& t) {
   std::vector<uint32_t> pointer(t.longValueRows.size());
   for (size_t p = 0; p < t.longValuePages.size(); ++p) {
     for (size_t k = 0; k < t.longValuePages[p].size(); ++k)
-      pointer[t.longValuePages[p][k]] = (t.firstLongValuePage + static_cast<uint32_t>(p)) << 8 | static_cast<uint32_t>(k);
+      pointer[t.longValuePages[p][k]] =
+          (t.firstLongValuePage + static_cast<uint32_t>(p)) << 8 | static_cast<uint32_t>(k);
   }
   for (const LongValueLink& l : t.links) {
     Bytes& row = l.fromLongValue ? t.longValueRows[l.row] : t.rows[l.row];
@@ -570,8 +576,7 @@ bool DefineColumn(const Column& c, const std::u16string& name, TableDef& t, std:
       d.scale = static_cast<uint8_t>(c.scale);
       return true;
     }
-    case ColumnType::text:
-      break;
+    case ColumnType::text: break;
   }
   if (c.textSize < 1 || c.textSize > 255) {
     why = "text size " + std::to_string(c.textSize) + " is outside 1..255";
@@ -647,11 +652,13 @@ bool EncodeValue(const Column& c, const std::string& v, Field& out, std::string&
       std::memcpy(b.data(), &f, 4);
       break;
     }
-    case ColumnType::double_float: case ColumnType::date_time: {
+    case ColumnType::double_float:
+    case ColumnType::date_time: {
       double d = 0;
       if (c.type == ColumnType::double_float ? !ParseFloat(v, d) : !ParseDate(v, d)) {
-        why = Quote(v) + (c.type == ColumnType::double_float ? " is not a finite number"
-                                                              : " is not a date (YYYY-MM-DD[ HH:MM:SS], years 100..9999)");
+        why = Quote(v) + (c.type == ColumnType::double_float
+                              ? " is not a finite number"
+                              : " is not a date (YYYY-MM-DD[ HH:MM:SS], years 100..9999)");
         return false;
       }
       b.resize(8);
@@ -676,7 +683,8 @@ bool EncodeValue(const Column& c, const std::string& v, Field& out, std::string&
       unsigned __int128 units = 0;
       bool negative = false;
       if (!ParseFixedPoint(v, c.scale, limit - 1, units, negative)) {
-        why = Quote(v) + " does not fit numeric(" + std::to_string(c.precision) + ", " + std::to_string(c.scale) + ")";
+        why = Quote(v) + " does not fit numeric(" + std::to_string(c.precision) + ", " +
+              std::to_string(c.scale) + ")";
         return false;
       }
       // A sign byte, then the 128-bit magnitude as four little-endian words, the highest first.
@@ -690,10 +698,9 @@ bool EncodeValue(const Column& c, const std::string& v, Field& out, std::string&
         return false;
       }
       break;
-    case ColumnType::long_binary:
-      b.assign(v.begin(), v.end());
-      break;
-    case ColumnType::text: case ColumnType::memo:
+    case ColumnType::long_binary: b.assign(v.begin(), v.end()); break;
+    case ColumnType::text:
+    case ColumnType::memo:
       if (!EncodeTextValue(c, v, b, why)) return false;
       break;
   }
@@ -731,7 +738,8 @@ bool PlaceLongValue(TableDef& t, Bytes& field, std::vector<std::pair<size_t, siz
       Bytes segment(4, 0);  // the pointer to the next segment; 0 ends the chain
       segment.insert(segment.end(), field.begin() + static_cast<std::ptrdiff_t>(at),
                      field.begin() + static_cast<std::ptrdiff_t>(at + n));
-      if (at + n < field.size()) t.links.push_back({true, t.longValueRows.size(), 0, t.longValueRows.size() + 1});
+      if (at + n < field.size())
+        t.links.push_back({true, t.longValueRows.size(), 0, t.longValueRows.size() + 1});
       t.longValueRows.push_back(std::move(segment));
     }
   }
@@ -804,11 +812,12 @@ bool BuildUserTable(const Table& in, TableDef& t, std::string& error) {
     }
     Bytes encoded = EncodeRow(t, fields, &starts);
     if (encoded.size() > kMaxRowBytes) {
-      error = at + ": the record takes " + std::to_string(encoded.size()) +
-              " bytes, more than the " + std::to_string(kMaxRowBytes) + " a record may take";
+      error = at + ": the record takes " + std::to_string(encoded.size()) + " bytes, more than the " +
+              std::to_string(kMaxRowBytes) + " a record may take";
       return false;
     }
-    for (const auto& [column, target] : refs) t.links.push_back({false, t.rows.size(), starts[column] + 4, target});
+    for (const auto& [column, target] : refs)
+      t.links.push_back({false, t.rows.size(), starts[column] + 4, target});
     t.rows.push_back(std::move(encoded));
   }
   return true;
@@ -841,7 +850,11 @@ TableDef SystemCatalogue() {
 Bytes CatalogueRow(const TableDef& msys, uint32_t id, uint32_t parent, const std::u16string& name,
                    uint16_t type, uint32_t flags, double created) {
   std::vector<Field> f(msys.columns.size());
-  const auto u32 = [](uint32_t v) { Bytes b; AppendLe32(b, v); return b; };
+  const auto u32 = [](uint32_t v) {
+    Bytes b;
+    AppendLe32(b, v);
+    return b;
+  };
   Bytes date(8);
   std::memcpy(date.data(), &created, 8);
   Bytes text;
@@ -861,7 +874,7 @@ Bytes CatalogueRow(const TableDef& msys, uint32_t id, uint32_t parent, const std
 bool WriteFileAtomically(const std::string& path, const Bytes& data, std::string& error) {
   kvplat::ReplaceFileOptions options;
   options.followLink = false;
-  struct stat st{};
+  struct stat st {};
   options.mode = stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : 0644;
   bool writeFailed = false;
   const bool ok = kvplat::ReplaceFileAtomically(
@@ -880,8 +893,8 @@ bool WriteFileAtomically(const std::string& path, const Bytes& data, std::string
 
 }  // namespace
 
-bool WriteJet4Database(const std::string& path, const std::vector<Table>& tables,
-                       const std::string& password, std::string& error) {
+bool WriteJet4Database(const std::string& path, const std::vector<Table>& tables, const std::string& password,
+                       std::string& error) {
   Bytes image;
   return BuildJet4Database(tables, password, image, error) && WriteFileAtomically(path, image, error);
 }
@@ -987,7 +1000,8 @@ bool BuildJet4Database(const std::vector<Table>& tables, const std::string& pass
   {
     // File-wide map: row 0 marks the pages past the end of the file, row 1 is empty.
     Bytes unused = UsageMap(0, 0);
-    for (uint32_t n = pageCount; n < 8 * kMinMapBytes; ++n) unused[5 + n / 8] |= static_cast<uint8_t>(1u << (n % 8));
+    for (uint32_t n = pageCount; n < 8 * kMinMapBytes; ++n)
+      unused[5 + n / 8] |= static_cast<uint8_t>(1u << (n % 8));
     const Bytes empty = UsageMap(0, 0);
     WriteDataPage(page(1), 1, {&unused, &empty});
   }

@@ -28,15 +28,15 @@ enum class ColumnType {
 };
 
 struct Column {
-  std::string name;          // UTF-8
+  std::string name;  // UTF-8
   ColumnType type = ColumnType::text;
-  int textSize = 255;        // characters, for text columns (1..255)
-  int precision = 18;        // digits, for decimal columns (1..28)
-  int scale = 0;             // fraction digits, for decimal columns (0..precision)
+  int textSize = 255;  // characters, for text columns (1..255)
+  int precision = 18;  // digits, for decimal columns (1..28)
+  int scale = 0;       // fraction digits, for decimal columns (0..precision)
 };
 
 struct Table {
-  std::string name;          // UTF-8
+  std::string name;  // UTF-8
   std::vector<Column> columns;
   // One entry per column; nullopt is a null field. Values are text as described for each type.
   std::vector<std::vector<std::optional<std::string>>> rows;

@@ -51,7 +51,8 @@ std::string Utf8Line(const std::string& line) {
   constexpr unsigned kUtf8 = 65001;
   std::wstring wide;
   std::string utf8;
-  if (!kvplat::MultiByteToWide(kvplat::AnsiCodePage(), line, wide) || !kvplat::WideToMultiByte(kUtf8, wide, utf8)) {
+  if (!kvplat::MultiByteToWide(kvplat::AnsiCodePage(), line, wide) ||
+      !kvplat::WideToMultiByte(kUtf8, wide, utf8)) {
     return line;
   }
   return utf8;

@@ -26,7 +26,8 @@ std::string WideToUtf8(std::wstring_view wide) {
 
 bool Utf8ToAnsi(const std::string& utf8, std::string& ansi) {
   std::wstring wide;
-  return kvplat::MultiByteToWide(kUtf8, utf8, wide) && kvplat::WideToMultiByte(kvplat::AnsiCodePage(), wide, ansi);
+  return kvplat::MultiByteToWide(kUtf8, utf8, wide) &&
+         kvplat::WideToMultiByte(kvplat::AnsiCodePage(), wide, ansi);
 }
 
 std::string AnsiToUtf8(const std::string& ansi) {
@@ -40,10 +41,12 @@ std::string AnsiToUtf8(const std::string& ansi) {
 FieldText ValueText(const _variant_t& value) {
   if (value.vt == VT_EMPTY || value.vt == VT_NULL) return std::nullopt;
   if (value.vt == VT_BSTR) {
-    return value.bstrVal ? WideToUtf8(std::wstring_view(value.bstrVal, SysStringLen(value.bstrVal))) : std::string();
+    return value.bstrVal ? WideToUtf8(std::wstring_view(value.bstrVal, SysStringLen(value.bstrVal)))
+                         : std::string();
   }
   _variant_t text;
-  if (FAILED(VariantChangeType(&text, &value, 0, VT_BSTR)) || text.vt != VT_BSTR || !text.bstrVal) return std::string();
+  if (FAILED(VariantChangeType(&text, &value, 0, VT_BSTR)) || text.vt != VT_BSTR || !text.bstrVal)
+    return std::string();
   return WideToUtf8(std::wstring_view(text.bstrVal, SysStringLen(text.bstrVal)));
 }
 
@@ -71,7 +74,8 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& tail) {
 
 // Why the file could not be opened, from a second attempt that keeps the provider's own account.
 std::string OpenFailure(adoOperator& op, const std::string& ansiPath, const std::string& password) {
-  const std::string connection = op.BuildConnectionString(ansiPath.c_str(), op.GetUser().c_str(), password.c_str());
+  const std::string connection =
+      op.BuildConnectionString(ansiPath.c_str(), op.GetUser().c_str(), password.c_str());
   if (connection.empty()) return "the path is too long";
   try {
     _ConnectionPtr probe;
@@ -79,7 +83,8 @@ std::string OpenFailure(adoOperator& op, const std::string& ansiPath, const std:
     try {
       probe->Open(connection, std::string(), std::string(), 0);
     } catch (const _com_error& e) {
-      if (e.Error() == kvplat::ado::DB_SEC_E_AUTH_FAILED) return "wrong database password (the catalogue is locked)";
+      if (e.Error() == kvplat::ado::DB_SEC_E_AUTH_FAILED)
+        return "wrong database password (the catalogue is locked)";
       const std::string detail = probe->GetErrorDescription();
       return detail.empty() ? std::string(e.ErrorMessage()) : detail;
     }
@@ -101,7 +106,8 @@ bool Catalogue::Open(const CatalogueOptions& options, std::string& error) {
   DatabaseLocation where;
   if (options.path.empty()) {
     const std::string appDir = ProgramFolder();
-    where = LocateDatabase(appDir, ParentFolder(appDir), [](const std::string& p) { return FileExist(p.c_str()) != 0; });
+    where = LocateDatabase(appDir, ParentFolder(appDir),
+                           [](const std::string& p) { return FileExist(p.c_str()) != 0; });
   } else {
     if (!Utf8ToAnsi(options.path, where.path)) {
       // The data-access layer takes names in the code page; a file whose name it cannot write
@@ -109,7 +115,8 @@ bool Catalogue::Open(const CatalogueOptions& options, std::string& error) {
       if (descriptor_ >= 0) close(descriptor_);
       descriptor_ = open(options.path.c_str(), O_RDONLY | O_CLOEXEC);
       if (descriptor_ < 0) {
-        error = "cannot open " + options.path + ": " + (errno == ENOENT ? "no such file" : std::strerror(errno));
+        error =
+            "cannot open " + options.path + ": " + (errno == ENOENT ? "no such file" : std::strerror(errno));
         return false;
       }
       where.path = "/proc/self/fd/" + std::to_string(descriptor_);
@@ -159,8 +166,8 @@ bool Catalogue::Query(const std::string& table, RecordTable& out) {
 
 std::string Catalogue::LastError() {
   if (!operator_) return {};
-  _ConnectionPtr connection = operator_->GetConnection(operator_->GetPath().c_str(), operator_->GetUser().c_str(),
-                                                       operator_->GetPassword().c_str());
+  _ConnectionPtr connection = operator_->GetConnection(
+      operator_->GetPath().c_str(), operator_->GetUser().c_str(), operator_->GetPassword().c_str());
   return connection ? connection->GetErrorDescription() : std::string();
 }
 

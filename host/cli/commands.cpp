@@ -54,7 +54,9 @@ struct Options {
 void Write(std::FILE* f, const std::string& text) { std::fwrite(text.data(), 1, text.size(), f); }
 
 // A message on stderr; what the user typed may be in it, so it is made safe for a terminal.
-void Tell(std::FILE* err, const std::string& message) { Write(err, "steelfolio: " + PlainText(message) + "\n"); }
+void Tell(std::FILE* err, const std::string& message) {
+  Write(err, "steelfolio: " + PlainText(message) + "\n");
+}
 
 // Typed text inside a message, quoted and cut short.
 std::string Quoted(const std::string& text) { return "\"" + Shortened(text) + "\""; }
@@ -99,8 +101,8 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
       o.help = true;
     } else if (arg == "--version") {
       o.version = true;
-    } else if (arg == "--db" || arg == "--password" || arg == "--format" || arg == "--length" || arg == "--pieces" ||
-               arg == "--batch") {
+    } else if (arg == "--db" || arg == "--password" || arg == "--format" || arg == "--length" ||
+               arg == "--pieces" || arg == "--batch") {
       if (!value(v)) return false;
       // An empty path (an unset variable in a script) must not fall back to the bundled catalogue.
       if (arg == "--db" && v->empty()) {
@@ -170,7 +172,8 @@ class Session {
   // The category text names, or a failure with the closest names.
   Failure Resolve(const std::string& text, std::string& category) const {
     category = ResolveName(text, categories_);
-    if (category.empty()) return {kExitNotFound, "unknown category " + Quoted(text) + Suggest(ClosestNames(text, categories_))};
+    if (category.empty())
+      return {kExitNotFound, "unknown category " + Quoted(text) + Suggest(ClosestNames(text, categories_))};
     return {};
   }
 
@@ -222,7 +225,8 @@ Failure ExplainMiss(const LookupPanel& panel, const LookupRequest& request, cons
     if (!request.size.empty() && key.find(request.size) != std::string::npos) sizeKnown = true;
   }
   if (!sizeKnown) {
-    return {kExitNotFound, "no size " + Quoted(request.size) + " in " + category + Suggest(ClosestNames(request.size, panel.KeyOptions()))};
+    return {kExitNotFound, "no size " + Quoted(request.size) + " in " + category +
+                               Suggest(ClosestNames(request.size, panel.KeyOptions()))};
   }
   if (panel.IsMatrix()) {
     const auto& options = panel.HeadingOptions();
@@ -237,7 +241,8 @@ Failure ExplainMiss(const LookupPanel& panel, const LookupRequest& request, cons
       return {kExitNotFound, "no thickness " + Quoted(request.thickness) + " in " + category +
                                  Suggest(ClosestNames(request.thickness, options))};
     }
-    return {kExitNotFound, "size " + Shortened(request.size) + " is not made in thickness " + request.thickness + " (" + category + ")"};
+    return {kExitNotFound, "size " + Shortened(request.size) + " is not made in thickness " +
+                               request.thickness + " (" + category + ")"};
   }
   return {kExitNotFound, "no value for size " + Shortened(request.size) + " in " + category};
 }
@@ -273,13 +278,16 @@ Failure Lookup(Session& session, const LookupRequest& request, LookupAnswer& ans
   }
   if (request.pieces && !request.length) return {kExitUsage, "--pieces needs --length"};
   if (request.length) {
-    const LengthTotal total = TotalWeight(answer.result.value, answer.result.unit, *request.length, request.pieces.value_or("1"));
+    const LengthTotal total =
+        TotalWeight(answer.result.value, answer.result.unit, *request.length, request.pieces.value_or("1"));
     switch (total.status) {
       case LengthTotal::ready: answer.total = total.text; break;
       case LengthTotal::notAWeight:
-        return {kExitNotFound, answer.category + " gives " + answer.result.label + ", not a weight per metre: no total for a length"};
+        return {kExitNotFound, answer.category + " gives " + answer.result.label +
+                                   ", not a weight per metre: no total for a length"};
       default:
-        return {kExitUsage, "a length is a number of metres above 0 and pieces a whole number from 1 to 1000000"};
+        return {kExitUsage,
+                "a length is a number of metres above 0 and pieces a whole number from 1 to 1000000"};
     }
   }
   answer.provenance = session.Data().ProvenanceOf(answer.category);
@@ -291,7 +299,8 @@ std::string AnswerText(const LookupAnswer& a, const LookupRequest& request) {
   if (!a.result.thickness.empty()) line += " " + a.result.thickness;
   line += ": " + a.result.value;
   if (!a.result.unit.empty()) line += " " + a.result.unit;
-  if (!a.total.empty()) line += " × " + *request.length + " m × " + request.pieces.value_or("1") + " = " + a.total + " kg";
+  if (!a.total.empty())
+    line += " × " + *request.length + " m × " + request.pieces.value_or("1") + " = " + a.total + " kg";
   return PlainText(line) + "\n";
 }
 
@@ -304,8 +313,9 @@ std::string AnswerJson(const LookupAnswer& a, const LookupRequest& request, long
           ",\"label\":" + JsonString(a.result.label) + ",\"value\":" + JsonString(a.result.value) +
           ",\"unit\":" + JsonString(a.result.unit);
   if (!a.total.empty()) {
-    json += ",\"length\":" + JsonString(*request.length) + ",\"pieces\":" + JsonString(request.pieces.value_or("1")) +
-            ",\"total\":" + JsonString(a.total) + ",\"totalUnit\":\"kg\"";
+    json += ",\"length\":" + JsonString(*request.length) +
+            ",\"pieces\":" + JsonString(request.pieces.value_or("1")) + ",\"total\":" + JsonString(a.total) +
+            ",\"totalUnit\":\"kg\"";
   }
   return json + ",\"provenance\":" + JsonProvenance(a.provenance) + "}\n";
 }
@@ -315,7 +325,8 @@ int RunList(Session& session, const Options& o, std::FILE* out) {
     std::string json = "[";
     for (size_t i = 0; i < session.Groups().size(); ++i) {
       const auto& g = session.Groups()[i];
-      json += std::string(i ? "," : "") + "{\"group\":" + JsonString(g.label) + ",\"categories\":" + JsonArray(g.categories) + "}";
+      json += std::string(i ? "," : "") + "{\"group\":" + JsonString(g.label) +
+              ",\"categories\":" + JsonArray(g.categories) + "}";
     }
     Write(out, json + "]\n");
     return kExitOk;
@@ -347,8 +358,10 @@ int RunShow(Session& session, const Options& o, std::FILE* out, std::FILE* err) 
     if (csv.rfind("\xEF\xBB\xBF", 0) == 0) csv.erase(0, 3);
     Write(out, csv);
   } else if (o.format == "json") {
-    std::string json = "{\"category\":" + JsonString(category) + ",\"headings\":" + JsonArray(table->headings) + ",\"rows\":[";
-    for (int r = 0; r < table->Rows(); ++r) json += std::string(r ? "," : "") + JsonArray(table->rows[static_cast<size_t>(r)]);
+    std::string json = "{\"category\":" + JsonString(category) +
+                       ",\"headings\":" + JsonArray(table->headings) + ",\"rows\":[";
+    for (int r = 0; r < table->Rows(); ++r)
+      json += std::string(r ? "," : "") + JsonArray(table->rows[static_cast<size_t>(r)]);
     Write(out, json + "],\"provenance\":" + JsonProvenance(provenance) + "}\n");
   } else {
     std::vector<std::vector<std::string>> rows;
@@ -374,7 +387,8 @@ int RunLookup(Session& session, const Options& o, std::FILE* out, std::FILE* err
 
 // One line of a bill of materials as a request; the thickness field is there only for a
 // category whose panel takes one (in CSV its column is always there).
-Failure BatchRequest(Session& session, const std::vector<std::string>& fields, bool csv, LookupRequest& request) {
+Failure BatchRequest(Session& session, const std::vector<std::string>& fields, bool csv,
+                     LookupRequest& request) {
   if (fields.size() < 2) return {kExitUsage, "a line needs a category and a size"};
   request.category = fields[0];
   request.size = fields[1];
@@ -472,7 +486,8 @@ int RunBatch(Session& session, const Options& o, std::FILE* in, std::FILE* out, 
     if (fields.empty()) return;
     const bool csv = text.find(',') != std::string::npos;
     // A CSV heading line names its columns instead of giving a size.
-    if (first && csv && (fields[0] == "category" || fields[0] == "Category" || IsHeadingLine(session, fields))) {
+    if (first && csv &&
+        (fields[0] == "category" || fields[0] == "Category" || IsHeadingLine(session, fields))) {
       first = false;
       return;
     }
@@ -481,8 +496,10 @@ int RunBatch(Session& session, const Options& o, std::FILE* in, std::FILE* out, 
     LookupAnswer answer;
     Failure f = BatchRequest(session, fields, csv, request);
     if (!f.code) f = Lookup(session, request, answer);
-    if (f.code) fail(f);
-    else buffer += json ? AnswerJson(answer, request, lineNumber) : AnswerText(answer, request);
+    if (f.code)
+      fail(f);
+    else
+      buffer += json ? AnswerJson(answer, request, lineNumber) : AnswerText(answer, request);
   };
   auto append = [&](const char* begin, size_t size) {
     if (overlong || line.size() + size > kMaxBatchLine) {

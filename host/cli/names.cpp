@@ -15,8 +15,11 @@ std::u32string CodePoints(const std::string& text) {
     char32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
     bool ok = c < 0x80 || extra > 0;
     for (int k = 1; ok && k <= extra; ++k) {
-      if (i + static_cast<size_t>(k) >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      if (i + static_cast<size_t>(k) >= text.size() ||
+          (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     }
     if (!ok) {
       out.push_back(c);
@@ -104,13 +107,16 @@ std::string WithTimesSign(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 4);
   for (char c : text) {
-    if (c == 'x' || c == 'X' || c == '*') out += "×";
-    else out += c;
+    if (c == 'x' || c == 'X' || c == '*')
+      out += "×";
+    else
+      out += c;
   }
   return out;
 }
 
-std::vector<std::string> ClosestNames(const std::string& text, const std::vector<std::string>& names, size_t count) {
+std::vector<std::string> ClosestNames(const std::string& text, const std::vector<std::string>& names,
+                                      size_t count) {
   const std::u32string wanted = Loosen(text, true);
   struct Scored {
     size_t score;
@@ -119,13 +125,15 @@ std::vector<std::string> ClosestNames(const std::string& text, const std::vector
   std::vector<Scored> scored;
   for (size_t i = 0; i < names.size(); ++i) {
     const std::u32string name = Loosen(names[i], true);
-    const bool related = !wanted.empty() && (name.find(wanted) != std::u32string::npos || wanted.find(name) != std::u32string::npos);
+    const bool related = !wanted.empty() && (name.find(wanted) != std::u32string::npos ||
+                                             wanted.find(name) != std::u32string::npos);
     const size_t distance = EditDistance(wanted, name);
     // A name is offered when it shares the text, or when at most half of its characters differ.
     if (!related && distance * 2 > std::max(wanted.size(), name.size())) continue;
     scored.push_back({related ? distance : distance + 1000, i});
   }
-  std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.score < b.score; });
+  std::stable_sort(scored.begin(), scored.end(),
+                   [](const Scored& a, const Scored& b) { return a.score < b.score; });
   std::vector<std::string> out;
   for (size_t k = 0; k < scored.size() && k < count; ++k) out.push_back(names[scored[k].index]);
   return out;

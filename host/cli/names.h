@@ -22,6 +22,7 @@ std::string WithTimesSign(const std::string& text);
 
 // Up to count names closest to text (fewest character edits, names containing the text or
 // contained in it first), nearest first; names too far off to be meant are left out.
-std::vector<std::string> ClosestNames(const std::string& text, const std::vector<std::string>& names, size_t count = 3);
+std::vector<std::string> ClosestNames(const std::string& text, const std::vector<std::string>& names,
+                                      size_t count = 3);
 
 }  // namespace steelfolio::cli

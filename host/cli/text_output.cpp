@@ -33,7 +33,8 @@ size_t DisplayWidth(const std::string& text) {
   return width;
 }
 
-std::string AlignColumns(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& rightAligned) {
+std::string AlignColumns(const std::vector<std::vector<std::string>>& rows,
+                         const std::vector<bool>& rightAligned) {
   std::vector<size_t> widths;
   for (const auto& row : rows) {
     if (widths.size() < row.size()) widths.resize(row.size(), 0);
@@ -70,7 +71,8 @@ size_t Utf8SequenceLength(const std::string& text, size_t i) {
   }
   const auto c1 = static_cast<unsigned char>(text[i + 1]);
   // No overlong forms, no surrogates, nothing above U+10FFFF.
-  if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90)) {
+  if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) ||
+      (c == 0xF4 && c1 >= 0x90)) {
     return 0;
   }
   return n;
@@ -129,8 +131,10 @@ std::string PlainText(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
-      if ((c < 0x20 && c != '\t') || c == 0x7F) out += kReplacement;
-      else out += text[i];
+      if ((c < 0x20 && c != '\t') || c == 0x7F)
+        out += kReplacement;
+      else
+        out += text[i];
       continue;
     }
     const size_t n = Utf8SequenceLength(text, i);

@@ -11,7 +11,8 @@ size_t DisplayWidth(const std::string& text);
 
 // Rows of cells as lines of columns two blanks apart, each column as wide as its widest cell;
 // cells of the columns marked in rightAligned are aligned to the right. No trailing blanks.
-std::string AlignColumns(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& rightAligned);
+std::string AlignColumns(const std::vector<std::vector<std::string>>& rows,
+                         const std::vector<bool>& rightAligned);
 
 // text as a JSON string, quotes included; a byte that is not UTF-8 becomes U+FFFD.
 std::string JsonString(const std::string& text);

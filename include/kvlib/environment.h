@@ -17,12 +17,12 @@
 #define KENV_USER 0x002u
 #define KENV_MACHINE 0x004u
 // List editing with setEnv; the value is then one item of the list.
-#define KENV_LIST_ADD 0x008u       // add the item unless the list holds it already
-#define KENV_LIST_FRONT 0x010u     // with KENV_LIST_ADD: move or put the item first
-#define KENV_LIST_END 0x020u       // with KENV_LIST_ADD: move or put the item last
-#define KENV_LIST_REMOVE 0x040u    // remove the item
-#define KENV_DROP_MISSING 0x080u   // then drop items naming nothing on disk (lists holding \ or /)
-#define KENV_DROP_REPEATS 0x100u   // then drop repeated items (first stays; case ignored)
+#define KENV_LIST_ADD 0x008u      // add the item unless the list holds it already
+#define KENV_LIST_FRONT 0x010u    // with KENV_LIST_ADD: move or put the item first
+#define KENV_LIST_END 0x020u      // with KENV_LIST_ADD: move or put the item last
+#define KENV_LIST_REMOVE 0x040u   // remove the item
+#define KENV_DROP_MISSING 0x080u  // then drop items naming nothing on disk (lists holding \ or /)
+#define KENV_DROP_REPEATS 0x100u  // then drop repeated items (first stays; case ignored)
 
 KVLIB_EXTERN_C_BEGIN
 

@@ -63,18 +63,17 @@ KVLIB_API BOOL KDeleteFile(const char* path);
 // Splits a full path at its last separator into file name and folder (directory form). An existing
 // folder is all folder; a text containing "://" is split without touching the file system. Returns 0
 // if the folder part does not fit its buffer.
-KVLIB_API BOOL PartFileAndPathByFullPath(const char* fullPath, char* fileName, int fileNameSize,
-                                         char* folder, int folderSize);
+KVLIB_API BOOL PartFileAndPathByFullPath(const char* fullPath, char* fileName, int fileNameSize, char* folder,
+                                         int folderSize);
 KVLIB_API BOOL PartFileAndPathByFullPathKS(const char* fullPath, KvLib::KString* fileName,
                                            KvLib::KString* folder);
 // Splits a name at its last dot (only a dot after the last separator counts) into base and extension
 // without the dot; "name." keeps its dot in the base. Returns 0 if the base does not fit.
-KVLIB_API BOOL PartFileAndExtensionName(const char* name, char* base, int baseSize, char* ext,
-                                        int extSize);
+KVLIB_API BOOL PartFileAndExtensionName(const char* name, char* base, int baseSize, char* ext, int extSize);
 KVLIB_API BOOL PartFileAndExtensionNameKS(const char* name, KvLib::KString* base, KvLib::KString* ext);
 // Both splits: "C:\a\b.txt" gives "C:\a\", "b" and "txt".
-KVLIB_API BOOL PartPathAndFileAndExtensionName(const char* fullPath, char* folder, int folderSize,
-                                               char* base, int baseSize, char* ext, int extSize);
+KVLIB_API BOOL PartPathAndFileAndExtensionName(const char* fullPath, char* folder, int folderSize, char* base,
+                                               int baseSize, char* ext, int extSize);
 KVLIB_API BOOL PartPathAndFileAndExtensionNameKS(const char* fullPath, KvLib::KString* folder,
                                                  KvLib::KString* base, KvLib::KString* ext);
 

@@ -27,8 +27,7 @@ KVLIB_API char* GetSysFontPath(char* buf, int size);
 // included, in name order) for a file whose name contains name ('*' and '?' match as wildcards,
 // case ignored); its full path goes into both outputs. An empty name takes the first file. Each
 // output (either may be null) is cleared first and cut to its size - 1 bytes. Returns 1 if found.
-KVLIB_API int GetFontFile(const char* name, char* file, int fileSize, char* display,
-                          int displaySize);
+KVLIB_API int GetFontFile(const char* name, char* file, int fileSize, char* display, int displaySize);
 // GetFontFileKS(): as GetFontFile, with outputs of at most 518 bytes.
 KVLIB_API int GetFontFileKS(const char* name, KvLib::KString* file, KvLib::KString* display);
 

@@ -20,8 +20,8 @@ KVLIB_API const char* KFormatFormulaKS(KvLib::KString& formula, uint32_t flags);
 // followed likewise. The name is a pattern. With KREGEX_REPEAT, later passes pick up occurrences
 // that shared a delimiter with a replaced one, unless the value holds the name. True when the
 // replacement ran; false for a null or empty name or a pattern error.
-KVLIB_API bool KRegexReplaceFormulaKS(KvLib::KString& formula, const char* name,
-                                      const char* value, uint32_t flags);
+KVLIB_API bool KRegexReplaceFormulaKS(KvLib::KString& formula, const char* name, const char* value,
+                                      uint32_t flags);
 
 // Puts a backslash before each of \ + - * ? . : | ^ $ [ ] { } ( ).
 KVLIB_API void KRegexFormatNormalKS(KvLib::KString& text);

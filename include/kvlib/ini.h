@@ -78,13 +78,11 @@ class KVLIB_API IniParser {
   int32_t getStruct(const wchar_t* section, const wchar_t* key, void* buffer, uint32_t size) const;
   // getString(): the value, or def (null is empty), copied into buffer: at most size - 1
   // characters and a terminator (nothing when size is 0); returns the length copied.
-  int32_t getString(const char* section, const char* key, const char* def, char* buffer,
-                    uint32_t size) const;
+  int32_t getString(const char* section, const char* key, const char* def, char* buffer, uint32_t size) const;
   int32_t getString(const char* section, const char* key, const char* def, KString& out) const;
-  int32_t getString(const wchar_t* section, const wchar_t* key, const wchar_t* def,
-                    wchar_t* buffer, uint32_t size) const;
-  int32_t getString(const wchar_t* section, const wchar_t* key, const wchar_t* def,
-                    KWString& out) const;
+  int32_t getString(const wchar_t* section, const wchar_t* key, const wchar_t* def, wchar_t* buffer,
+                    uint32_t size) const;
+  int32_t getString(const wchar_t* section, const wchar_t* key, const wchar_t* def, KWString& out) const;
 
   // Setters create the section and the key as needed, replace the value and mark the document
   // modified. Numbers are written in the classic "C" form whatever the process locale (so

@@ -43,8 +43,8 @@ KVLIB_API bool KRegexMachW(const wchar_t* text, const wchar_t* pattern, uint32_t
 
 // Start of the first match inside `text`, or null (also for a null or empty text or pattern and
 // on a pattern error). When `matchEnd` is given it receives the position just after the match.
-KVLIB_API const char* KRegexSearchFirstA(const char* text, const char* pattern,
-                                         const char** matchEnd, uint32_t flags);
+KVLIB_API const char* KRegexSearchFirstA(const char* text, const char* pattern, const char** matchEnd,
+                                         uint32_t flags);
 KVLIB_API const wchar_t* KRegexSearchFirstW(const wchar_t* text, const wchar_t* pattern,
                                             const wchar_t** matchEnd, uint32_t flags);
 
@@ -55,24 +55,21 @@ KVLIB_API const wchar_t* KRegexSearchFirstW(const wchar_t* text, const wchar_t* 
 // on a pattern error (an error while matching keeps what was appended before it).
 KVLIB_API int KRegexSearchA(const char* text, const char* pattern, KvLib::KStringList& out,
                             KvLib::KRegexPosArray* positions, uint32_t flags);
-KVLIB_API int KRegexSearchW(const wchar_t* text, const wchar_t* pattern,
-                            KvLib::KWStringList& out, KvLib::KRegexPosArray* positions,
-                            uint32_t flags);
+KVLIB_API int KRegexSearchW(const wchar_t* text, const wchar_t* pattern, KvLib::KWStringList& out,
+                            KvLib::KRegexPosArray* positions, uint32_t flags);
 
 // Appends the fields of the text cut at each match: without capture groups the text between
 // matches, with groups the text of each group; the rest after the last match when the pattern has
 // no groups and the rest is not empty. Returns the number appended; 0 for a null or empty text or
 // pattern and on a pattern error.
-KVLIB_API int KRegexSplitA(const char* text, const char* pattern, KvLib::KStringList& out,
+KVLIB_API int KRegexSplitA(const char* text, const char* pattern, KvLib::KStringList& out, uint32_t flags);
+KVLIB_API int KRegexSplitW(const wchar_t* text, const wchar_t* pattern, KvLib::KWStringList& out,
                            uint32_t flags);
-KVLIB_API int KRegexSplitW(const wchar_t* text, const wchar_t* pattern,
-                           KvLib::KWStringList& out, uint32_t flags);
 
 // Replaces every match in `text` using the Perl format syntax (null format: empty). True when the
 // replacement ran, also when nothing matched; false (text unchanged) for a null or empty pattern
 // or a pattern error.
-KVLIB_API bool KRegexReplaceKS(KvLib::KString& text, const char* pattern, const char* format,
-                               uint32_t flags);
+KVLIB_API bool KRegexReplaceKS(KvLib::KString& text, const char* pattern, const char* format, uint32_t flags);
 
 // As KRegexReplaceKS; with KREGEX_REPEAT in `flags` the replacement is run again while the
 // pattern still occurs in the text. It runs once when the format itself holds a match of the
@@ -81,8 +78,8 @@ KVLIB_API bool KRegexReplaceKS(KvLib::KString& text, const char* pattern, const 
 // keeps changing after as many passes as it had characters plus two, or grows beyond what
 // replacing each of its characters by the format could give) is refused: false, and the text is
 // as it was before the call. So it is when the engine gives up during any pass.
-KVLIB_API bool KRegexReplaceTryMoreKS(KvLib::KString& text, const char* pattern,
-                                      const char* format, uint32_t flags);
+KVLIB_API bool KRegexReplaceTryMoreKS(KvLib::KString& text, const char* pattern, const char* format,
+                                      uint32_t flags);
 
 KVLIB_EXTERN_C_END
 
@@ -90,9 +87,8 @@ namespace KvLib::String {
 
 // A new string holding `text` with every match replaced (null format: empty). A null text counts
 // as empty; a null or empty pattern or a pattern error gives a copy of the text.
-KVLIB_API KString KRegexReplaceA(const char* text, const char* pattern, const char* format,
-                                 uint32_t flags);
-KVLIB_API KWString KRegexReplaceW(const wchar_t* text, const wchar_t* pattern,
-                                  const wchar_t* format, uint32_t flags);
+KVLIB_API KString KRegexReplaceA(const char* text, const char* pattern, const char* format, uint32_t flags);
+KVLIB_API KWString KRegexReplaceW(const wchar_t* text, const wchar_t* pattern, const wchar_t* format,
+                                  uint32_t flags);
 
 }  // namespace KvLib::String

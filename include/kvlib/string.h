@@ -54,12 +54,10 @@ KVLIB_API bool _KCharIsUnicodeA(unsigned char ch, unsigned char next);
 KVLIB_API bool _KCharIsUnicodeW(wchar_t ch);
 // Number of characters; the optional outs receive the single- and double-byte counts. 0 (outs
 // untouched) for a null or empty text.
-KVLIB_API unsigned KStrCountAsciiUnicodeA(const char* text, unsigned* asciiCount,
-                                          unsigned* unicodeCount);
+KVLIB_API unsigned KStrCountAsciiUnicodeA(const char* text, unsigned* asciiCount, unsigned* unicodeCount);
 // Pointer to character `index` (from 0), with its (lead, trail) pair; a single-byte character
 // gives lead 0. Null when there is no such character. Either out may be null.
-KVLIB_API char* KGetUStrCharExA(const char* text, unsigned index, unsigned char* lead,
-                                unsigned char* trail);
+KVLIB_API char* KGetUStrCharExA(const char* text, unsigned index, unsigned char* lead, unsigned char* trail);
 // Replaces character `index` by (lead, trail) (lead 0: the single byte `trail`), moving the rest
 // of the text when the width changes. Returns the character, or null (text unchanged) when there
 // is no such character or a wider character would not fit in `size`.
@@ -73,8 +71,8 @@ KVLIB_API char* KUStrSwapCharA(char* text, unsigned i, unsigned j);
 // the sequence is copied there (0 when it does not fit); when it points at null or the size is 0,
 // a new buffer (free with delete[]) is stored in it. Returns 1, or 0 when a buffer is too small or
 // the text is null or empty.
-KVLIB_API int KStrFilterCopyAsciiUnicodeA(const char* text, char** ascii, unsigned asciiSize,
-                                          char** unicode, unsigned unicodeSize);
+KVLIB_API int KStrFilterCopyAsciiUnicodeA(const char* text, char** ascii, unsigned asciiSize, char** unicode,
+                                          unsigned unicodeSize);
 // Moves the bytes [first, last] by `shift`. Refused (null) when the buffer is null or starts with
 // NUL, shift is 0, first > last, last >= size, last + shift >= size, or first + shift < 0.
 // Returns buffer + first + shift.
@@ -115,8 +113,7 @@ KVLIB_API char* KStrMidA(char* text, unsigned start, unsigned count);
 KVLIB_API wchar_t* KStrMidW(wchar_t* text, unsigned start, unsigned count);
 // Inserts `insert` at `position` when position <= length and the result fits in `size`.
 KVLIB_API char* KStrInsertSA(char* text, unsigned size, unsigned position, const char* insert);
-KVLIB_API wchar_t* KStrInsertSW(wchar_t* text, unsigned size, unsigned position,
-                                const wchar_t* insert);
+KVLIB_API wchar_t* KStrInsertSW(wchar_t* text, unsigned size, unsigned position, const wchar_t* insert);
 // Appends one character when it fits in `size`.
 KVLIB_API char* KStrCatSA(char* text, unsigned size, char ch);
 KVLIB_API wchar_t* KStrCatSW(wchar_t* text, unsigned size, wchar_t ch);
@@ -133,8 +130,7 @@ KVLIB_API int KStrReplaceCharsW(wchar_t* text, const wchar_t* set, wchar_t newCh
 // Replaces occurrences of pattern (replacement null = empty) in place, as many as fit in `size`
 // from the left. Null when nothing was replaced (text, pattern empty; no occurrence; the first
 // replacement does not fit).
-KVLIB_API char* KStrReplaceA(char* text, unsigned size, const char* pattern,
-                             const char* replacement);
+KVLIB_API char* KStrReplaceA(char* text, unsigned size, const char* pattern, const char* replacement);
 KVLIB_API wchar_t* KStrReplaceW(wchar_t* text, unsigned size, const wchar_t* pattern,
                                 const wchar_t* replacement);
 // Two calls: with dst null or *size 0, stores the size the result needs (narrow: length + 1;
@@ -143,8 +139,8 @@ KVLIB_API wchar_t* KStrReplaceW(wchar_t* text, unsigned size, const wchar_t* pat
 // a size below the one asked for, output stops where it no longer fits (still terminated).
 KVLIB_API char* KStrReplaceOutA(char* dst, unsigned* size, const char* src, const char* pattern,
                                 const char* replacement);
-KVLIB_API wchar_t* KStrReplaceOutW(wchar_t* dst, unsigned* size, const wchar_t* src,
-                                   const wchar_t* pattern, const wchar_t* replacement);
+KVLIB_API wchar_t* KStrReplaceOutW(wchar_t* dst, unsigned* size, const wchar_t* src, const wchar_t* pattern,
+                                   const wchar_t* replacement);
 // Removes every occurrence of pattern.
 KVLIB_API void KStrRemoveStringA(char* text, const char* pattern);
 KVLIB_API void KStrRemoveStringW(wchar_t* text, const wchar_t* pattern);

@@ -48,7 +48,6 @@ KVLIB_API void KStr2IntArray(const KvLib::KString& text, KvLib::KIntArray& out, 
 
 // Replaces `out` with the integers written in decimal and separated by `separator`. Separator
 // characters at both ends of the result are removed.
-KVLIB_API const char* KIntArray2Str(const KvLib::KIntArray& values, KvLib::KString& out,
-                                    char separator);
+KVLIB_API const char* KIntArray2Str(const KvLib::KIntArray& values, KvLib::KString& out, char separator);
 
 KVLIB_EXTERN_C_END

@@ -7,8 +7,8 @@
 
 namespace KvLib {
 
-using KString = std::string;             // narrow text in the ANSI code page
-using KWString = std::wstring;           // wide text, one unit per character
+using KString = std::string;    // narrow text in the ANSI code page
+using KWString = std::wstring;  // wide text, one unit per character
 using KStringList = std::vector<std::string>;
 using KWStringList = std::vector<std::wstring>;
 using KIntArray = std::vector<int32_t>;

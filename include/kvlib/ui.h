@@ -142,21 +142,21 @@ struct KVLIB_API XMSGBOXPARAMS {
   XMSGBOXPARAMS();
 
   int nHelpContextId;
-  int nTimeoutSeconds;  // 0: none; 1000 or more count as 10
-  int nDelaySeconds;    // buttons disabled this long; 0: none; 1000 or more count as 10
-  int x, y;             // either non-zero: the box's screen position; else centred over its owner
-  int nOptions;         // XMB_OPT_*
+  int nTimeoutSeconds;       // 0: none; 1000 or more count as 10
+  int nDelaySeconds;         // buttons disabled this long; 0: none; 1000 or more count as 10
+  int x, y;                  // either non-zero: the box's screen position; else centred over its owner
+  int nOptions;              // XMB_OPT_*
   HINSTANCE hStringsModule;  // string resources of captions and texts (null: the program)
   HINSTANCE hIconModule;
   int nIconId;
   // An icon-theme name ("dialog-password") or an image file; replaces the icon of the type bits.
   char szIconName[260];
-  int nCustomButtonsId;        // string resource of the custom-button text; 0: szCustomButtons
-  char szCustomButtons[260];   // up to four captions separated by '\n' (ids 23 to 26)
+  int nCustomButtonsId;       // string resource of the custom-button text; 0: szCustomButtons
+  char szCustomButtons[260];  // up to four captions separated by '\n' (ids 23 to 26)
   int nReportCaptionId;
   char szReportCaption[260];
-  char szStoreName[260];       // the check-box store; only tested for being set
-  const char* pszKeyText;      // the question's key in the store
+  char szStoreName[260];   // the check-box store; only tested for being set
+  const char* pszKeyText;  // the question's key in the store
   int nKeyNumber;
   int nReportValue;
   XMessageBoxReportFunc pfnReport;  // adds the Report button
@@ -181,8 +181,8 @@ KVLIB_API int XMessageBox(HWND owner, const char* text, const char* caption, UIN
 KVLIB_API int XMessageBoxGetCheckBox(const char* storeName, const char* keyText, int keyNumber);
 // XMessageBoxSetCheckBox(): base or-ed with the chosen button's id and the check-box bit of result;
 // stores it when storeName and keyText are given, and returns it in every case.
-KVLIB_API int XMessageBoxSetCheckBox(const char* storeName, const char* keyText, int keyNumber,
-                                     int result, int base);
+KVLIB_API int XMessageBoxSetCheckBox(const char* storeName, const char* keyText, int keyNumber, int result,
+                                     int base);
 KVLIB_API int XMessageBoxGetCheckBoxEx(const XMSGBOXPARAMS* params);
 KVLIB_API int XMessageBoxSetCheckBoxEx(const XMSGBOXPARAMS* params, int result, int base);
 

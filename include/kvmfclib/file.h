@@ -78,21 +78,21 @@ class KVMFC_API CHwDir {
                              const std::shared_ptr<OpenDir>& dir);
   // One entry; searchFlag 1 for the folder search, 0 for the file search. Returns 1 for a file
   // added, 2 for a folder queued, -1 otherwise.
-  int HandleOneFile(const std::string& folder, const PendingFs& where,
-                    const std::shared_ptr<OpenDir>& dir, const struct dirent64* entry, int searchFlag);
+  int HandleOneFile(const std::string& folder, const PendingFs& where, const std::shared_ptr<OpenDir>& dir,
+                    const struct dirent64* entry, int searchFlag);
 
   char m_szPath[260] = {};
   std::atomic<int> m_bCancel{0};
-  CStringArray* m_pPendingDirs;    // folders still to visit, as reported (a stack)
+  CStringArray* m_pPendingDirs;          // folders still to visit, as reported (a stack)
   std::vector<PendingFs>* m_pPendingFs;  // the same folders on disk
-  int m_nOpenDirs = 0;                     // folders held open for their pending sub-folders
+  int m_nOpenDirs = 0;                   // folders held open for their pending sub-folders
   uint64_t m_nAmountBytes = 0;
   int m_bRecursive;
   int m_bFullPath;
   int m_nBaseLen = 0;
   char m_szFilter[130] = {};
-  std::string m_fsPath;    // m_szPath as the file system names it
-  std::string m_fsFilter;  // the pattern as the file system spells names
+  std::string m_fsPath;      // m_szPath as the file system names it
+  std::string m_fsFilter;    // the pattern as the file system spells names
   bool m_bMatchAll = false;  // the pattern matches every name
   const std::atomic<int>* m_pOuterCancel = nullptr;
 };
@@ -109,8 +109,8 @@ class KVMFC_API CHwDir {
 // - With several patterns m_pDirArray receives the folders once per pattern.
 class KVMFC_API CHwDirEx {
  public:
-  CHwDirEx(const char* roots, const char* patterns, const char* exclusions, int recursive,
-           int fullPath, CHwDirEx** self = nullptr);
+  CHwDirEx(const char* roots, const char* patterns, const char* exclusions, int recursive, int fullPath,
+           CHwDirEx** self = nullptr);
   virtual ~CHwDirEx();
   CHwDirEx(const CHwDirEx&) = delete;
   CHwDirEx& operator=(const CHwDirEx&) = delete;
@@ -124,8 +124,7 @@ class KVMFC_API CHwDirEx {
 
  private:
   // One root: the include walk, the exclusion walk, and the difference.
-  void DirAll(const char* root, const char* patterns, const char* exclusions, int recursive,
-              int fullPath);
+  void DirAll(const char* root, const char* patterns, const char* exclusions, int recursive, int fullPath);
   // One root and one pattern list into the output lists; returns false when cancelled.
   bool Dir(const char* root, const char* patterns, int recursive, int fullPath, CStringArray& files,
            CStringArray& dirs, uint64_t& bytes);

@@ -41,7 +41,8 @@ class KVMFC_API CXFolderDialog {
  public:
   // lpszInitialFolder: where the chooser opens (null or empty: its default). dwFlags are kept for
   // callers and have no effect here. pParentWnd: the owner window (may be null).
-  explicit CXFolderDialog(const char* lpszInitialFolder = nullptr, DWORD dwFlags = 0, CWnd* pParentWnd = nullptr);
+  explicit CXFolderDialog(const char* lpszInitialFolder = nullptr, DWORD dwFlags = 0,
+                          CWnd* pParentWnd = nullptr);
   virtual ~CXFolderDialog();
   CXFolderDialog(const CXFolderDialog&) = delete;
   CXFolderDialog& operator=(const CXFolderDialog&) = delete;

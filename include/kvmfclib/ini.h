@@ -18,8 +18,7 @@ class KVMFC_API IniParserAfx : public IniParser {
   // bytes. The wide form looks up the same way and converts a non-empty result to narrow text
   // through the OEM code page (characters without a narrow form become '?').
   long getString(const char* section, const char* key, const char* defaultValue, CString& out) const;
-  long getString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue,
-                 CString& out) const;
+  long getString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue, CString& out) const;
 };
 
 }  // namespace KvLib::Ini

@@ -34,8 +34,8 @@ typedef char* LPTSTR;
 class CString {
  public:
   CString() = default;
-  CString(const char* psz);                     // null gives ""
-  CString(const char* pch, int nLength);        // nLength bytes (embedded NULs kept)
+  CString(const char* psz);               // null gives ""
+  CString(const char* pch, int nLength);  // nLength bytes (embedded NULs kept)
   CString(char ch, int nRepeat = 1);
   CString(const std::string& s) : m_s(s) {}
   CString(std::string&& s) noexcept : m_s(std::move(s)) {}

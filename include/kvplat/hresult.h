@@ -13,9 +13,9 @@
 #endif
 #ifndef HRESULT_FROM_WIN32
 // Win32 error code -> HRESULT of facility WIN32 (0 stays S_OK, values that already are HRESULTs stay).
-#define HRESULT_FROM_WIN32(x)                                                                  \
-  (static_cast<HRESULT>(static_cast<uint32_t>(x)) <= 0                                        \
-       ? static_cast<HRESULT>(static_cast<uint32_t>(x))                                        \
+#define HRESULT_FROM_WIN32(x)                           \
+  (static_cast<HRESULT>(static_cast<uint32_t>(x)) <= 0  \
+       ? static_cast<HRESULT>(static_cast<uint32_t>(x)) \
        : KV_HRESULT((static_cast<uint32_t>(x) & 0x0000FFFFu) | 0x80070000u))
 #endif
 

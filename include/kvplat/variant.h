@@ -34,7 +34,7 @@ typedef DWORD LCID;
 
 // Flags of VariantChangeType(Ex).
 #define VARIANT_NOVALUEPROP 0x01
-#define VARIANT_ALPHABOOL 0x02    // booleans become "True"/"False" instead of "-1"/"0"
+#define VARIANT_ALPHABOOL 0x02  // booleans become "True"/"False" instead of "-1"/"0"
 #define VARIANT_NOUSEROVERRIDE 0x04
 #define VARIANT_LOCALBOOL 0x10
 
@@ -272,19 +272,19 @@ class _variant_t : public VARIANT {
   // VT_I4 for a value in 32-bit range (long is 32 bits on the systems this code comes from),
   // VT_I8 beyond it, so that no value is cut.
   _variant_t(long lSrc);
-  _variant_t(long long llSrc);             // VT_I8
-  _variant_t(unsigned short usSrc);        // VT_UI2
-  _variant_t(unsigned int uiSrc);          // VT_UI4
-  _variant_t(unsigned long ulSrc);         // VT_UI4 in 32-bit range, else VT_UI8
-  _variant_t(unsigned long long ullSrc);   // VT_UI8
-  _variant_t(float fltSrc);                // VT_R4
+  _variant_t(long long llSrc);            // VT_I8
+  _variant_t(unsigned short usSrc);       // VT_UI2
+  _variant_t(unsigned int uiSrc);         // VT_UI4
+  _variant_t(unsigned long ulSrc);        // VT_UI4 in 32-bit range, else VT_UI8
+  _variant_t(unsigned long long ullSrc);  // VT_UI8
+  _variant_t(float fltSrc);               // VT_R4
   // VT_R8 or VT_DATE.
   _variant_t(double dblSrc, VARTYPE vtSrc = VT_R8);
-  _variant_t(const CY& cySrc);             // VT_CY
-  _variant_t(const DECIMAL& decSrc);       // VT_DECIMAL
-  _variant_t(BYTE bSrc);                   // VT_UI1
-  _variant_t(char cSrc);                   // VT_I1
-  _variant_t(bool boolSrc);                // VT_BOOL (VARIANT_TRUE / VARIANT_FALSE)
+  _variant_t(const CY& cySrc);        // VT_CY
+  _variant_t(const DECIMAL& decSrc);  // VT_DECIMAL
+  _variant_t(BYTE bSrc);              // VT_UI1
+  _variant_t(char cSrc);              // VT_I1
+  _variant_t(bool boolSrc);           // VT_BOOL (VARIANT_TRUE / VARIANT_FALSE)
   // VT_BSTR with a copy of the text; a null pointer gives a VT_BSTR holding null.
   _variant_t(const wchar_t* strSrc);
   _variant_t(const std::wstring& strSrc);

@@ -54,7 +54,9 @@ bool EnsureFolderOf(const char* path) {
   return dir.empty() || MakeSureDirectory(dir.c_str()) != nullptr;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // Copies the content, permission bits and modification time of a regular file into dst in one
 // step (kvplat/replace_file.h), so that dst is either the old file or the whole copy. A link at dst
@@ -72,19 +74,22 @@ bool CopyContent(const std::string& src, const std::string& dst, bool noReplace)
   options.followLink = false;
   options.mode = static_cast<int>(st.st_mode & 07777);
   options.exclusive = noReplace;
-  bool ok = kvplat::ReplaceFileAtomically(dst, [&](int out) {
-    char buf[65536];
-    for (;;) {
-      ssize_t n = read(in, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return false;
-      if (n == 0) break;
-      if (!kvplat::WriteAll(out, buf, static_cast<std::size_t>(n))) return false;
-    }
-    struct timespec times[2] = {st.st_atim, st.st_mtim};
-    futimens(out, times);
-    return true;
-  }, options);
+  bool ok = kvplat::ReplaceFileAtomically(
+      dst,
+      [&](int out) {
+        char buf[65536];
+        for (;;) {
+          ssize_t n = read(in, buf, sizeof buf);
+          if (n < 0 && errno == EINTR) continue;
+          if (n < 0) return false;
+          if (n == 0) break;
+          if (!kvplat::WriteAll(out, buf, static_cast<std::size_t>(n))) return false;
+        }
+        struct timespec times[2] = {st.st_atim, st.st_mtim};
+        futimens(out, times);
+        return true;
+      },
+      options);
   close(in);
   return ok;
 }
@@ -183,7 +188,8 @@ int64_t WriteDataToFile(const char* path, const void* data, int64_t count, const
   FILE* f = std::fopen(ToFsName(path).c_str(), mode);
   if (!f) return -1;
   bool ok = offset < 0 || fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
-  if (ok && count > 0) ok = std::fwrite(data, 1, static_cast<std::size_t>(count), f) == static_cast<std::size_t>(count);
+  if (ok && count > 0)
+    ok = std::fwrite(data, 1, static_cast<std::size_t>(count), f) == static_cast<std::size_t>(count);
   // Buffered bytes that fail to reach the file at close are bytes not written.
   if (std::fclose(f) != 0) ok = false;
   return ok ? count : -1;

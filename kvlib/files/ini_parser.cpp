@@ -1,12 +1,12 @@
 // The INI document: parser state machine, typed access and the atomic save.
 #include "kvlib/ini.h"
 
-#include <iterator>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -30,7 +30,9 @@ const char* orEmpty(const char* s) { return s ? s : ""; }
 // Files are read and parsed in blocks of this size.
 constexpr size_t kLoadBlock = 256 * 1024;
 
-unsigned char foldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char foldAscii(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
 
 // The blanks of the "C" locale. High bytes are never blank, so GBK trail bytes stay in names.
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -88,11 +90,12 @@ bool replaceFile(const std::string& fsPath, const std::string& text) {
 // it is offered as the hint, so in a file in sorted order (as save() writes it) every new name
 // goes in without a walk of the tree.
 template <typename Map, typename... Value>
-std::pair<typename Map::iterator, bool> insertOrFind(Map& map, typename Map::iterator& last, std::string_view name,
-                                                     Value&&... value) {
+std::pair<typename Map::iterator, bool> insertOrFind(Map& map, typename Map::iterator& last,
+                                                     std::string_view name, Value&&... value) {
   size_t before = map.size();
-  auto at = map.emplace_hint(last == map.end() ? map.end() : std::next(last), std::piecewise_construct,
-                             std::forward_as_tuple(name), std::forward_as_tuple(std::forward<Value>(value)...));
+  auto at =
+      map.emplace_hint(last == map.end() ? map.end() : std::next(last), std::piecewise_construct,
+                       std::forward_as_tuple(name), std::forward_as_tuple(std::forward<Value>(value)...));
   if (map.size() == before) return {at, false};
   last = at;
   return {at, true};
@@ -160,7 +163,7 @@ class LineParser {
 
   IniParser::SectionMap& doc_;
   IniParser::SectionMap::iterator lastSection_;
-  KString section_;  // keys before any header belong to the section with the empty name
+  KString section_;                    // keys before any header belong to the section with the empty name
   IniParser::KeyMap* keys_ = nullptr;  // the current section's keys, once a key has created them
   IniParser::KeyMap::iterator lastKey_;
 };
@@ -202,8 +205,7 @@ IniParser::IniParser(bool setLocale) : m_setLocale(setLocale) {
   // that is not installed leaves the C++ side unchanged rather than throwing out of here.
   try {
     std::locale::global(std::locale(""));
-  } catch (const std::runtime_error&) {
-  }
+  } catch (const std::runtime_error&) {}
   std::setlocale(LC_ALL, "");
 }
 
@@ -216,8 +218,7 @@ IniParser::~IniParser() {
   if (m_modified) {
     try {
       save();
-    } catch (...) {
-    }
+    } catch (...) {}
   }
   if (m_setLocale) {
     std::locale::global(std::locale::classic());

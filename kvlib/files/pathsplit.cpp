@@ -293,7 +293,8 @@ char* StandardizationFileForPathName(char* path, int size, int wholeName, char r
   if (wholeName) {
     ReplaceChars(text, "\\/", repl);
   } else {
-    if (!text.empty() && (text.back() == '\\' || text.back() == '/') && EndsWithSeparator(text, text.back())) {
+    if (!text.empty() && (text.back() == '\\' || text.back() == '/') &&
+        EndsWithSeparator(text, text.back())) {
       tail = text.substr(text.size() - 1);
       text.pop_back();
     }

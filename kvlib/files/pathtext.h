@@ -15,8 +15,8 @@ namespace kvlib::files_internal {
 constexpr std::size_t kPathSize = 260;
 
 // Last position of an ASCII byte in text, walking by characters under the double-byte rule
-// (kvplat/dbcs.h). Two-byte characters are passed over whole: GBK has characters whose second byte is '\\' (0x5C), and taking one for a separator
-// would cut the character in two. Null when there is none.
+// (kvplat/dbcs.h). Two-byte characters are passed over whole: GBK has characters whose second byte is '\\'
+// (0x5C), and taking one for a separator would cut the character in two. Null when there is none.
 inline const char* LastByte(const char* text, char b) {
   const char* found = nullptr;
   for (const char* p = text; *p;) {
@@ -50,7 +50,8 @@ inline bool FitsWorkingSize(const char* path) { return strnlen(path, kPathSize) 
 // size is not positive.
 inline void CopyCut(char* buf, int size, const std::string& text) {
   if (!buf || size <= 0) return;
-  std::size_t n = text.size() < static_cast<std::size_t>(size) ? text.size() : static_cast<std::size_t>(size) - 1;
+  std::size_t n =
+      text.size() < static_cast<std::size_t>(size) ? text.size() : static_cast<std::size_t>(size) - 1;
   std::memmove(buf, text.data(), n);
   buf[n] = '\0';
 }

@@ -40,8 +40,7 @@ gboolean OnFdFlag(gint, GIOCondition, gpointer flag) { return OnFlag(flag); }
 DWORD DoEvents(void) {
   ThreadContext ctx;
   if (ctx.ok()) {
-    while (g_main_context_iteration(ctx.get(), FALSE)) {
-    }
+    while (g_main_context_iteration(ctx.get(), FALSE)) {}
   }
   return 0;
 }

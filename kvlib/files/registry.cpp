@@ -15,7 +15,9 @@ namespace {
 
 bool isLead(const char* p) { return kvplat::DbcsCharWidth(p) == 2; }
 
-unsigned char foldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char foldAscii(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
 
 // The first '\' or '/' of text that is a character of its own (not the trail of a pair).
 const char* firstSeparator(const char* text) {
@@ -156,7 +158,8 @@ LONG KRegSetString(HKEY root, LPCSTR subKey, LPCSTR valueName, LPCSTR text) {
 }
 
 LONG KRegSetDword(HKEY root, LPCSTR subKey, LPCSTR valueName, DWORD value) {
-  return KRegSetValue(root, subKey, valueName, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  return KRegSetValue(root, subKey, valueName, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                      sizeof value);
 }
 
 LONG KRegSetBinary(HKEY root, LPCSTR subKey, LPCSTR valueName, const BYTE* data, DWORD size) {

@@ -17,8 +17,7 @@ std::vector<uintptr_t> ModuleBasesFromMaps(std::string_view maps, size_t limit) 
 
     uintptr_t start = 0;
     auto [p, ec] = std::from_chars(line.data(), line.data() + line.size(), start, 16);
-    if (ec != std::errc() || p == line.data() || p == line.data() + line.size() || *p != '-')
-      continue;
+    if (ec != std::errc() || p == line.data() || p == line.data() + line.size() || *p != '-') continue;
     // The path is what follows the fifth field; it may hold blanks of its own.
     size_t pos = 0;
     for (int field = 0; field < 5 && pos != std::string_view::npos; ++field) {

@@ -58,8 +58,7 @@ DWORD CProcessIterator::Next() {
   return m_pids[m_current++];
 }
 
-CProcessModuleIterator::CProcessModuleIterator(DWORD pid)
-    : m_pid(pid), m_process(kvplat::OpenProcess(pid)) {}
+CProcessModuleIterator::CProcessModuleIterator(DWORD pid) : m_pid(pid), m_process(kvplat::OpenProcess(pid)) {}
 
 CProcessModuleIterator::~CProcessModuleIterator() {
   if (m_process) kvplat::CloseHandle(m_process);
@@ -75,8 +74,7 @@ HINSTANCE CProcessModuleIterator::First() {
   std::ifstream in("/proc/" + std::to_string(m_pid) + "/maps");
   std::ostringstream text;
   if (!(text << in.rdbuf())) return nullptr;  // gone, or not ours to read
-  std::vector<uintptr_t> bases =
-      kvlib::process_internal::ModuleBasesFromMaps(text.str(), kMaxEntries);
+  std::vector<uintptr_t> bases = kvlib::process_internal::ModuleBasesFromMaps(text.str(), kMaxEntries);
   m_modules = new HINSTANCE[bases.size() + 1];
   for (size_t i = 0; i < bases.size(); ++i) m_modules[i] = reinterpret_cast<HINSTANCE>(bases[i]);
   m_count = static_cast<DWORD>(bases.size());

@@ -60,8 +60,7 @@ BOOL CWindowIterator::EnumProc(HWND hwnd, LPARAM lparam) {
   return reinterpret_cast<CWindowIterator*>(lparam)->OnEnumProc(hwnd);
 }
 
-CMainWindowIterator::CMainWindowIterator(DWORD pid, DWORD capacity)
-    : CWindowIterator(capacity), m_pid(pid) {}
+CMainWindowIterator::CMainWindowIterator(DWORD pid, DWORD capacity) : CWindowIterator(capacity), m_pid(pid) {}
 
 DWORD CMainWindowIterator::OnWindow(HWND hwnd) {
   kvplat::x11::WindowInfo w = kvplat::x11::QueryWindow(kvplat::x11::FromHwnd(hwnd));
@@ -82,12 +81,10 @@ DWORD CMyWindowIterator::OnWindow(HWND hwnd) {
 
 std::string WindowTitleToAnsi(const std::string& utf8) {
   if (utf8.empty()) return utf8;
-  int units = kvplat::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                          nullptr, 0);
+  int units = kvplat::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   if (units <= 0) return std::string();
   std::wstring wide(static_cast<size_t>(units), L'\0');
-  kvplat::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                              units);
+  kvplat::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), units);
   int bytes = kvplat::WideCharToMultiByte(CP_ACP, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0) return std::string();
   std::string ansi(static_cast<size_t>(bytes), '\0');

@@ -42,26 +42,24 @@ std::string LoadFailed(const std::string& path) {
 
 std::string NotExported(const std::string& path, const std::string& fn) {
   char buf[kMessageSize];
-  KSnprintfA(buf, sizeof buf, Ansi(L"查找模块“%s”中的函数接口“%s”失败！").c_str(), path.c_str(),
-             fn.c_str());
+  KSnprintfA(buf, sizeof buf, Ansi(L"查找模块“%s”中的函数接口“%s”失败！").c_str(), path.c_str(), fn.c_str());
   return buf;
 }
 
 std::string CallFailed(const std::string& path, const std::string& fn) {
   char buf[kMessageSize];
-  KSnprintfA(buf, sizeof buf, Ansi(L"调用模块“%s”中的函数“%s”出错：").c_str(), path.c_str(),
-             fn.c_str());
+  KSnprintfA(buf, sizeof buf, Ansi(L"调用模块“%s”中的函数“%s”出错：").c_str(), path.c_str(), fn.c_str());
   return buf;
 }
 
 std::string OemText(const std::wstring& w) {
   std::string out;
-  int n = kvplat::WideCharToMultiByte(CP_OEMCP, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                      nullptr, nullptr);
+  int n = kvplat::WideCharToMultiByte(CP_OEMCP, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr,
+                                      nullptr);
   if (n <= 0) return out;
   out.resize(static_cast<size_t>(n));
-  kvplat::WideCharToMultiByte(CP_OEMCP, 0, w.data(), static_cast<int>(w.size()), out.data(), n,
-                              nullptr, nullptr);
+  kvplat::WideCharToMultiByte(CP_OEMCP, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr,
+                              nullptr);
   return out;
 }
 
@@ -107,9 +105,8 @@ void (*Lookup(void* module, const std::string& name))() {
 bool SameModule(const std::string& a, const std::string& b) {
   if (a == b) return true;
   struct stat sa, sb;
-  return stat(kvplat::AnsiToFsName(a).c_str(), &sa) == 0 &&
-         stat(kvplat::AnsiToFsName(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  return stat(kvplat::AnsiToFsName(a).c_str(), &sa) == 0 && stat(kvplat::AnsiToFsName(b).c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace

@@ -60,8 +60,7 @@ void ListNormalise(std::string& list, DWORD flags) {
       }
       if (seen) continue;
     }
-    if ((flags & KENV_DROP_MISSING) && namesPaths && !DirExist(entry.c_str()) &&
-        !FileExist(entry.c_str()))
+    if ((flags & KENV_DROP_MISSING) && namesPaths && !DirExist(entry.c_str()) && !FileExist(entry.c_str()))
       continue;
     kept.push_back(std::move(entry));
   }

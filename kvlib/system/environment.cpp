@@ -25,8 +25,7 @@ struct RegistryPlace {
 
 const RegistryPlace kPlaces[] = {
     {HKEY_CURRENT_USER, "Environment", KENV_USER},
-    {HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment",
-     KENV_MACHINE},
+    {HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", KENV_MACHINE},
 };
 
 enum class Read { kFound, kMissing, kFailed };
@@ -56,9 +55,7 @@ bool WriteRegistry(const RegistryPlace& p, const char* name, const std::string& 
   return KRegSetString(p.root, p.key, name, value.c_str()) == ERROR_SUCCESS;
 }
 
-LONG DeleteRegistry(const RegistryPlace& p, const char* name) {
-  return KRegDeleteValue(p.root, p.key, name);
-}
+LONG DeleteRegistry(const RegistryPlace& p, const char* name) { return KRegDeleteValue(p.root, p.key, name); }
 
 Read ReadProcess(const char* name, std::string& out) {
   const char* v = std::getenv(kvplat::AnsiToFsName(name).c_str());
@@ -95,8 +92,7 @@ bool ApplyEdit(const char* value, DWORD flags, ReadFn read, WriteFn write, Delet
 bool ApplyToProcess(const char* name, const char* value, DWORD flags) {
   return ApplyEdit(
       value, flags, [&](std::string& cur) { return ReadProcess(name, cur); },
-      [&](const std::string& v) { return WriteProcess(name, v); },
-      [&](bool) { return DeleteProcess(name); });
+      [&](const std::string& v) { return WriteProcess(name, v); }, [&](bool) { return DeleteProcess(name); });
 }
 
 bool ApplyToRegistry(const RegistryPlace& p, const char* name, const char* value, DWORD flags) {

@@ -20,12 +20,12 @@ constexpr uint16_t kUnicodePlatform = 0, kMacPlatform = 1, kWindowsPlatform = 3;
 
 std::string ToAnsi(const std::wstring& w) {
   if (w.empty()) return {};
-  int n = kvplat::WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                      nullptr, nullptr);
+  int n = kvplat::WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr,
+                                      nullptr);
   if (n <= 0) return {};
   std::string out(static_cast<size_t>(n), '\0');
-  kvplat::WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), out.data(), n,
-                              nullptr, nullptr);
+  kvplat::WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr,
+                              nullptr);
   return out;
 }
 
@@ -82,8 +82,7 @@ bool IsNameTag(const uint8_t* tag) {
 
 bool ReadFontNames(const uint8_t* data, size_t size, FontNames& out) {
   out = FontNames();
-  if (data == nullptr || size < 12 || kvplat::Be16(data) != 1 || kvplat::Be16(data + 2) != 0)
-    return false;
+  if (data == nullptr || size < 12 || kvplat::Be16(data) != 1 || kvplat::Be16(data + 2) != 0) return false;
   size_t numTables = kvplat::Be16(data + 4);
   size_t table = 0;
   bool found = false;
@@ -100,8 +99,7 @@ bool ReadFontNames(const uint8_t* data, size_t size, FontNames& out) {
   size_t count = kvplat::Be16(data + table + 2);
   size_t storage = table + kvplat::Be16(data + table + 4);
   for (size_t i = 0; i < count; ++i) {
-    if (!out.fullName.empty() && !out.copyright.empty() && !out.trademark.empty() &&
-        !out.family.empty())
+    if (!out.fullName.empty() && !out.copyright.empty() && !out.trademark.empty() && !out.family.empty())
       break;
     size_t rec = table + 6 + 12 * i;
     if (rec + 12 > size) break;

@@ -42,7 +42,7 @@ bool BeginsWithNoCase(const std::string& text, const std::string& prefix) {
 }
 
 struct KnownFont {
-  std::string fullName;  // narrow
+  std::string fullName;            // narrow
   std::vector<std::string> names;  // full names and families, narrow
   std::string display;
   std::string file;

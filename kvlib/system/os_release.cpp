@@ -49,8 +49,7 @@ std::string OsReleaseName(std::string_view osRelease) {
   return version.empty() ? name : name + " " + version;
 }
 
-std::string DescribeLinux(const std::string& name, const std::string& release,
-                          const std::string& machine) {
+std::string DescribeLinux(const std::string& name, const std::string& release, const std::string& machine) {
   std::string arch = machine;
   if (machine == "x86_64" || machine == "amd64")
     arch = "x86-64";

@@ -12,7 +12,6 @@ std::string OsReleaseName(std::string_view osRelease);
 
 // "<name>, kernel <release>, <machine>" with the machine named as people know it (x86_64 is
 // "x86-64", i686 "x86"); parts that are empty are left out.
-std::string DescribeLinux(const std::string& name, const std::string& release,
-                          const std::string& machine);
+std::string DescribeLinux(const std::string& name, const std::string& release, const std::string& machine);
 
 }  // namespace kvlib::system_internal

@@ -168,11 +168,11 @@ int DescribeCe(const WinVersion& v, std::string& text) {
   static const struct {
     uint32_t major, minor;
     const char* name;
-  } kCe[] = {{1, 0, "Windows CE 1.0"},  {2, 0, "Windows CE 2.0"},  {2, 1, "Windows CE 2.1"},
+  } kCe[] = {{1, 0, "Windows CE 1.0"},   {2, 0, "Windows CE 2.0"},   {2, 1, "Windows CE 2.1"},
              {2, 11, "Windows CE 2.11"}, {2, 12, "Windows CE 2.12"}, {3, 0, "Windows CE 3.0"},
-             {4, 0, "Windows CE 4.0"},  {4, 1, "Windows CE 4.1"},  {4, 2, "Windows CE 4.2"},
-             {4, 21, "Windows CE 4.21"}, {5, 0, "Windows CE 5.0"},  {5, 1, "Windows CE 5.1"},
-             {5, 2, "Windows CE 5.2"},  {6, 0, "Windows CE 6.0"}};
+             {4, 0, "Windows CE 4.0"},   {4, 1, "Windows CE 4.1"},   {4, 2, "Windows CE 4.2"},
+             {4, 21, "Windows CE 4.21"}, {5, 0, "Windows CE 5.0"},   {5, 1, "Windows CE 5.1"},
+             {5, 2, "Windows CE 5.2"},   {6, 0, "Windows CE 6.0"}};
   for (const auto& ce : kCe) {
     if (ce.major == v.major && ce.minor == v.minor) {
       text += ce.name;
@@ -186,14 +186,10 @@ int DescribeCe(const WinVersion& v, std::string& text) {
 
 int DescribeWindows(const WinVersion& v, std::string& text) {
   switch (v.platform) {
-    case kWinNT:
-      return v.major < 5 ? DescribeNtOld(v, text) : DescribeNt(v, text);
-    case kWin9x:
-      return Describe9x(v, text);
-    case kWinCE:
-      return DescribeCe(v, text);
-    default:
-      return 0;
+    case kWinNT: return v.major < 5 ? DescribeNtOld(v, text) : DescribeNt(v, text);
+    case kWin9x: return Describe9x(v, text);
+    case kWinCE: return DescribeCe(v, text);
+    default: return 0;
   }
 }
 

@@ -41,8 +41,10 @@ std::string SnappedText(double value, double step) {
   if (s == 0) s = 1;
   double q = std::round(value / s);
   // The multiple's count is a 32-bit integer; beyond it (or for NaN) it is clamped, not undefined.
-  int32_t n = std::isnan(q) ? 0 : q >= 2147483647.0 ? INT32_MAX : q <= -2147483648.0 ? INT32_MIN
-                                                                                       : static_cast<int32_t>(q);
+  int32_t n = std::isnan(q)        ? 0
+              : q >= 2147483647.0  ? INT32_MAX
+              : q <= -2147483648.0 ? INT32_MIN
+                                   : static_cast<int32_t>(q);
   double r = s * n;
   int decimals = 0;
   for (double x = s; x < 1; x *= 10) ++decimals;
@@ -82,7 +84,9 @@ int64_t SystemTime2Time(const SYSTEMTIME* st, int isDst) {
   return static_cast<int64_t>(mktime(&t));
 }
 
-struct tm* TimeGetLocalTm(int64_t t, struct tm* out) { return LocalTm(t, out) ? out : nullptr; }
+struct tm* TimeGetLocalTm(int64_t t, struct tm* out) {
+  return LocalTm(t, out) ? out : nullptr;
+}
 
 int TimeGetYear(int64_t t) {
   struct tm tm;

@@ -202,9 +202,7 @@ namespace KvLib::String {
 
 char* KStrLeftA(char* text, unsigned n) { return Left(text, n); }
 wchar_t* KStrLeftW(wchar_t* text, unsigned n) { return Left(text, n); }
-char* KStrLeftA(const char* src, unsigned n, char* dst, unsigned size) {
-  return LeftCopy(src, n, dst, size);
-}
+char* KStrLeftA(const char* src, unsigned n, char* dst, unsigned size) { return LeftCopy(src, n, dst, size); }
 wchar_t* KStrLeftW(const wchar_t* src, unsigned n, wchar_t* dst, unsigned size) {
   return LeftCopy(src, n, dst, size);
 }

@@ -54,8 +54,7 @@ char* KGetUStrCharExA(const char* text, unsigned index, unsigned char* lead, uns
   return p;
 }
 
-char* KSetUStrnCharA(char* text, unsigned size, unsigned index, unsigned char lead,
-                     unsigned char trail) {
+char* KSetUStrnCharA(char* text, unsigned size, unsigned index, unsigned char lead, unsigned char trail) {
   // A NUL byte is no character: storing one would cut the text.
   if (text == nullptr || size == 0 || trail == 0) return nullptr;
   char* p = FindChar(text, index);
@@ -95,8 +94,8 @@ char* KUStrSwapCharA(char* text, unsigned i, unsigned j) {
   return text;
 }
 
-int KStrFilterCopyAsciiUnicodeA(const char* text, char** ascii, unsigned asciiSize,
-                                char** unicode, unsigned unicodeSize) {
+int KStrFilterCopyAsciiUnicodeA(const char* text, char** ascii, unsigned asciiSize, char** unicode,
+                                unsigned unicodeSize) {
   unsigned singles = 0, doubles = 0;
   if (KStrCountAsciiUnicodeA(text, &singles, &doubles) == 0) return 0;
   size_t singleNeed = singles + 1, doubleNeed = 2 * static_cast<size_t>(doubles) + 1;
@@ -133,8 +132,7 @@ int KStrFilterCopyAsciiUnicodeA(const char* text, char** ascii, unsigned asciiSi
 }
 
 char* KStrnMoveA(char* buffer, unsigned size, unsigned first, unsigned last, int shift) {
-  if (buffer == nullptr || buffer[0] == '\0' || shift == 0 || first > last || last >= size)
-    return nullptr;
+  if (buffer == nullptr || buffer[0] == '\0' || shift == 0 || first > last || last >= size) return nullptr;
   if (shift > 0 && static_cast<unsigned long long>(last) + static_cast<unsigned>(shift) >= size)
     return nullptr;
   // Callers are meant to keep first + shift >= 0; a block that would leave the buffer is refused.

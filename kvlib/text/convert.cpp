@@ -25,21 +25,25 @@ int MByteToWChar(const char* src, wchar_t* dst, unsigned capacity) {
   if (src == nullptr) return NullSource(dst, capacity);
   if (dst == nullptr || capacity == 0) return 0;
   return kvplat::MultiByteToWideChar(CP_THREAD_ACP, 0, src, -1, dst,
-                                     static_cast<int>(std::min<unsigned>(capacity, INT_MAX))) > 0 ? 1 : 0;
+                                     static_cast<int>(std::min<unsigned>(capacity, INT_MAX))) > 0
+             ? 1
+             : 0;
 }
 
 int WCharToMByte(const wchar_t* src, char* dst, unsigned capacity) {
   if (src == nullptr) return NullSource(dst, capacity);
   if (dst == nullptr || capacity == 0) return 0;
-  return kvplat::WideCharToMultiByte(CP_OEMCP, 0, src, -1, dst, static_cast<int>(std::min<unsigned>(capacity, INT_MAX)),
-                                     nullptr, nullptr) > 0 ? 1 : 0;
+  return kvplat::WideCharToMultiByte(CP_OEMCP, 0, src, -1, dst,
+                                     static_cast<int>(std::min<unsigned>(capacity, INT_MAX)), nullptr,
+                                     nullptr) > 0
+             ? 1
+             : 0;
 }
 
 BSTR KAllocSysStringA(const char* src, int length) {
   int units = kvplat::MultiByteToWideChar(CP_THREAD_ACP, 0, src, length, nullptr, 0);
   BSTR s = SysAllocStringLen(nullptr, static_cast<UINT>(units));
-  if (s != nullptr && units > 0)
-    kvplat::MultiByteToWideChar(CP_THREAD_ACP, 0, src, length, s, units);
+  if (s != nullptr && units > 0) kvplat::MultiByteToWideChar(CP_THREAD_ACP, 0, src, length, s, units);
   return s;
 }
 

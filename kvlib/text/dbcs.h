@@ -20,8 +20,7 @@ inline bool IsHigh(char c) { return kvplat::IsDbcsHigh(c); }
 inline size_t CharWidth(const char* p) { return kvplat::DbcsCharWidth(p); }
 
 inline unsigned Pair(char lead, char trail) {
-  return static_cast<unsigned>(static_cast<unsigned char>(lead)) << 8 |
-         static_cast<unsigned char>(trail);
+  return static_cast<unsigned>(static_cast<unsigned char>(lead)) << 8 | static_cast<unsigned char>(trail);
 }
 
 // The members of a narrow character set: single-byte and double-byte characters by the rule.

@@ -20,9 +20,8 @@ constexpr const char kDelimiters[] = "[^\\w\\d\\.]+";
 // Flag bits under which both zero-stripping patterns read as in the plain syntax: case, the
 // repeat bit, the m, s and x modifiers (neither pattern holds a blank, '#' or a bare '.'), the
 // engine's reporting options and the bits it does not define.
-constexpr uint32_t kSameReadingFlags = KREGEX_REPEAT | KREGEX_ICASE | 1u << 10 | 1u << 11 |
-                                       1u << 12 | 1u << 13 | 1u << 18 | 1u << 23 | 1u << 24 |
-                                       0xFC000000u;
+constexpr uint32_t kSameReadingFlags = KREGEX_REPEAT | KREGEX_ICASE | 1u << 10 | 1u << 11 | 1u << 12 |
+                                       1u << 13 | 1u << 18 | 1u << 23 | 1u << 24 | 0xFC000000u;
 
 // A decimal run plus one, as text. Leading zeros go (007 -> 8); runs too long for an integer are
 // counted up digit by digit instead of overflowing.
@@ -53,8 +52,7 @@ KString NextLetters(std::string_view run) {
 // Replaces the last run of `pattern` in text that does not start with the lead byte of a
 // double-byte character; false when there is none.
 template <typename Step>
-bool StepLastRun(const char* text, const char* pattern, uint32_t flags, Step step,
-                 KString& result) {
+bool StepLastRun(const char* text, const char* pattern, uint32_t flags, Step step, KString& result) {
   KvLib::KStringList runs;
   KvLib::KRegexPosArray positions;
   KRegexSearchA(text, pattern, runs, &positions, flags);
@@ -83,8 +81,7 @@ const char* KFormatFormulaKS(KString& formula, uint32_t flags) {
   // or two of them, and in time linear in the text.
   const bool plainRepeat = (flags & KREGEX_REPEAT) != 0 && (flags & ~kSameReadingFlags) == 0;
   if (plainRepeat)
-    KRegexReplaceTryMoreKS(formula, "(\\.\\d*[1-9])0+([^\\d]+|$)|(\\.)0+([^\\d]+|$)",
-                           "\\1\\2\\3\\4", flags);
+    KRegexReplaceTryMoreKS(formula, "(\\.\\d*[1-9])0+([^\\d]+|$)|(\\.)0+([^\\d]+|$)", "\\1\\2\\3\\4", flags);
   else
     KRegexReplaceTryMoreKS(formula, "(\\.\\d*[1-9]*)0+([^\\d]+|$)", "\\1\\2", flags);
   if (!formula.empty()) KStrTrimRightA(formula.data(), '.');
@@ -108,8 +105,7 @@ void KRegexFormatNormalKS(KString& text) {
   text = std::move(out);
 }
 
-bool KRegexReplaceFormulaKS(KString& formula, const char* name, const char* value,
-                            uint32_t flags) {
+bool KRegexReplaceFormulaKS(KString& formula, const char* name, const char* value, uint32_t flags) {
   if (name == nullptr || *name == '\0') return false;
   if (value == nullptr) value = "";
   if ((flags & KREGEX_REPEAT) != 0) {

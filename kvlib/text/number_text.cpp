@@ -54,8 +54,7 @@ bool KVariableVerifyFirstCharA(const char* text, const char** next) {
   if (kvplat::DbcsCharWidth(text) == 2) {
     if (next != nullptr) *next = text + 2;
     std::wstring w;
-    if (!kvplat::MultiByteToWide(kvplat::AnsiCodePage(), std::string_view(text, 2), w) ||
-        w.size() != 1)
+    if (!kvplat::MultiByteToWide(kvplat::AnsiCodePage(), std::string_view(text, 2), w) || w.size() != 1)
       return false;
     return IsIdeograph(static_cast<uint32_t>(w[0]));
   }

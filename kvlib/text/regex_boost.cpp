@@ -39,8 +39,7 @@ const std::locale& EngineLocale() {
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
       try {
         return std::locale(name);
-      } catch (const std::runtime_error&) {
-      }
+      } catch (const std::runtime_error&) {}
     }
     return std::locale::classic();
   }();
@@ -93,8 +92,7 @@ struct NarrowSubject {
 // Which bytes each converted unit came from, so that replaced text keeps the caller's bytes.
 using ReverseMap = std::unordered_map<wchar_t, uint16_t>;
 
-void ToUnits(std::string_view bytes, Units& units, std::vector<uint32_t>* offsets,
-             ReverseMap* reverse) {
+void ToUnits(std::string_view bytes, Units& units, std::vector<uint32_t>* offsets, ReverseMap* reverse) {
   units.clear();
   units.reserve(bytes.size());
   if (offsets != nullptr) {
@@ -239,9 +237,7 @@ class ByteSubject {
 
  private:
   // Bytes of the character at byte offset i by the double-byte rule.
-  size_t Width(size_t i) const {
-    return kvplat::DbcsCharWidth(bytes_, i);
-  }
+  size_t Width(size_t i) const { return kvplat::DbcsCharWidth(bytes_, i); }
 
   std::string_view bytes_;
   bool ascii_ = true;
@@ -274,8 +270,7 @@ bool Empty(const wchar_t* s) { return s == nullptr || *s == L'\0'; }
 template <typename Str, typename Re>
 bool FirstMatch(const Str& units, const Re& re, size_t& start, size_t& end) {
   boost::match_results<typename Str::const_iterator> m;
-  if (!boost::regex_search(units.begin(), units.end(), m, re, boost::match_default))
-    return false;
+  if (!boost::regex_search(units.begin(), units.end(), m, re, boost::match_default)) return false;
   start = static_cast<size_t>(m[0].first - units.begin());
   end = static_cast<size_t>(m[0].second - units.begin());
   return true;
@@ -417,22 +412,21 @@ bool KRegexMachW(const wchar_t* text, const wchar_t* pattern, uint32_t flags) {
   });
 }
 
-const char* KRegexSearchFirstA(const char* text, const char* pattern, const char** matchEnd,
-                               uint32_t flags) {
+const char* KRegexSearchFirstA(const char* text, const char* pattern, const char** matchEnd, uint32_t flags) {
   if (Empty(text) || Empty(pattern)) return nullptr;
   return Guarded<const char*>(nullptr, [&]() -> const char* {
-    return OnNarrowText<const char*>(
-        text, pattern, flags, nullptr, [&](const auto& units, const auto& re, const auto& at) -> const char* {
-          size_t start, end;
-          if (!FirstMatch(units, re, start, end)) return nullptr;
-          if (matchEnd != nullptr) *matchEnd = text + at(end);
-          return text + at(start);
-        });
+    return OnNarrowText<const char*>(text, pattern, flags, nullptr,
+                                     [&](const auto& units, const auto& re, const auto& at) -> const char* {
+                                       size_t start, end;
+                                       if (!FirstMatch(units, re, start, end)) return nullptr;
+                                       if (matchEnd != nullptr) *matchEnd = text + at(end);
+                                       return text + at(start);
+                                     });
   });
 }
 
-const wchar_t* KRegexSearchFirstW(const wchar_t* text, const wchar_t* pattern,
-                                  const wchar_t** matchEnd, uint32_t flags) {
+const wchar_t* KRegexSearchFirstW(const wchar_t* text, const wchar_t* pattern, const wchar_t** matchEnd,
+                                  uint32_t flags) {
   if (Empty(text) || Empty(pattern)) return nullptr;
   return Guarded<const wchar_t*>(nullptr, [&]() -> const wchar_t* {
     Regex re;
@@ -445,8 +439,8 @@ const wchar_t* KRegexSearchFirstW(const wchar_t* text, const wchar_t* pattern,
   });
 }
 
-int KRegexSearchA(const char* text, const char* pattern, KvLib::KStringList& out,
-                  KRegexPosArray* positions, uint32_t flags) {
+int KRegexSearchA(const char* text, const char* pattern, KvLib::KStringList& out, KRegexPosArray* positions,
+                  uint32_t flags) {
   if (Empty(text) || Empty(pattern)) return 0;
   size_t before = out.size();
   std::string_view bytes(text);
@@ -479,8 +473,7 @@ int KRegexSearchW(const wchar_t* text, const wchar_t* pattern, KvLib::KWStringLi
   });
 }
 
-int KRegexSplitA(const char* text, const char* pattern, KvLib::KStringList& out,
-                 uint32_t flags) {
+int KRegexSplitA(const char* text, const char* pattern, KvLib::KStringList& out, uint32_t flags) {
   if (Empty(text) || Empty(pattern)) return 0;
   std::string_view bytes(text);
   return Guarded(0, [&] {
@@ -493,27 +486,22 @@ int KRegexSplitA(const char* text, const char* pattern, KvLib::KStringList& out,
   });
 }
 
-int KRegexSplitW(const wchar_t* text, const wchar_t* pattern, KvLib::KWStringList& out,
-                 uint32_t flags) {
+int KRegexSplitW(const wchar_t* text, const wchar_t* pattern, KvLib::KWStringList& out, uint32_t flags) {
   if (Empty(text) || Empty(pattern)) return 0;
   return Guarded(0, [&] {
     Regex re;
     if (!Compile(pattern, flags, re, false)) return 0;
     Units u(text);
-    return SplitUnits(u, re, [&](size_t start, size_t end) {
-      out.push_back(u.substr(start, end - start));
-    });
+    return SplitUnits(u, re, [&](size_t start, size_t end) { out.push_back(u.substr(start, end - start)); });
   });
 }
 
-bool KRegexReplaceKS(KvLib::KString& text, const char* pattern, const char* format,
-                     uint32_t flags) {
+bool KRegexReplaceKS(KvLib::KString& text, const char* pattern, const char* format, uint32_t flags) {
   if (Empty(pattern)) return false;
   return ReplaceNarrow(text, pattern, format, flags);
 }
 
-bool KRegexReplaceTryMoreKS(KvLib::KString& text, const char* pattern, const char* format,
-                            uint32_t flags) {
+bool KRegexReplaceTryMoreKS(KvLib::KString& text, const char* pattern, const char* format, uint32_t flags) {
   if (Empty(pattern)) return false;
   // A format that itself matches would be found again after every pass.
   if (KRegexSearchFirstA(format, pattern, nullptr, flags) != nullptr)
@@ -525,16 +513,14 @@ bool KRegexReplaceTryMoreKS(KvLib::KString& text, const char* pattern, const cha
 
 namespace KvLib::String {
 
-KString KRegexReplaceA(const char* text, const char* pattern, const char* format,
-                       uint32_t flags) {
+KString KRegexReplaceA(const char* text, const char* pattern, const char* format, uint32_t flags) {
   KString result = text == nullptr ? KString() : KString(text);
   if (Empty(pattern)) return result;
   ReplaceNarrow(result, pattern, format, flags);
   return result;
 }
 
-KWString KRegexReplaceW(const wchar_t* text, const wchar_t* pattern, const wchar_t* format,
-                        uint32_t flags) {
+KWString KRegexReplaceW(const wchar_t* text, const wchar_t* pattern, const wchar_t* format, uint32_t flags) {
   KWString source = text == nullptr ? KWString() : KWString(text);
   if (Empty(pattern)) return source;
   return Guarded(source, [&] {

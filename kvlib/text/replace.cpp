@@ -197,8 +197,7 @@ int KStrReplaceCharsW(wchar_t* text, const wchar_t* set, wchar_t newCh) {
 char* KStrReplaceA(char* text, unsigned size, const char* pattern, const char* replacement) {
   return Replace(text, size, pattern, replacement);
 }
-wchar_t* KStrReplaceW(wchar_t* text, unsigned size, const wchar_t* pattern,
-                      const wchar_t* replacement) {
+wchar_t* KStrReplaceW(wchar_t* text, unsigned size, const wchar_t* pattern, const wchar_t* replacement) {
   return Replace(text, size, pattern, replacement);
 }
 

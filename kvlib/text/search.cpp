@@ -28,8 +28,7 @@ bool ByteCandidate(const char* text, size_t i) { return !(IsHigh(text[i]) && tex
 
 // Whether a double-byte character (lead, trail) starts at byte i.
 bool PairAt(const char* text, size_t i, unsigned short wideChar) {
-  return IsHigh(text[i]) && text[i + 1] != '\0' &&
-         static_cast<unsigned char>(text[i]) == (wideChar >> 8) &&
+  return IsHigh(text[i]) && text[i + 1] != '\0' && static_cast<unsigned char>(text[i]) == (wideChar >> 8) &&
          static_cast<unsigned char>(text[i + 1]) == (wideChar & 0xFF);
 }
 
@@ -148,14 +147,10 @@ wchar_t* KStrCharsW(const wchar_t* text, const wchar_t* set) {
 }
 
 char* KStrStrNoCaseA(const char* text, const char* pattern) { return StrStrNoCase(text, pattern); }
-wchar_t* KStrStrNoCaseW(const wchar_t* text, const wchar_t* pattern) {
-  return StrStrNoCase(text, pattern);
-}
+wchar_t* KStrStrNoCaseW(const wchar_t* text, const wchar_t* pattern) { return StrStrNoCase(text, pattern); }
 
 int KStrStrCountA(const char* text, const char* pattern) { return StrStrCount(text, pattern); }
-int KStrStrCountW(const wchar_t* text, const wchar_t* pattern) {
-  return StrStrCount(text, pattern);
-}
+int KStrStrCountW(const wchar_t* text, const wchar_t* pattern) { return StrStrCount(text, pattern); }
 
 int KStrIsEndWithA(const char* text, const char* suffix, int ignoreCase) {
   return IsEndWith(text, suffix, ignoreCase);

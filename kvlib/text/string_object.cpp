@@ -127,8 +127,7 @@ const char* KStrGetSubKS(KString& text, KString& token, char quote, const char* 
     }
   }
   auto isDelimiter = [&](const char* p) {
-    return CharWidth(p) == 1 && delimiters != nullptr &&
-           KvLib::String::KStrChrA(delimiters, *p) != nullptr;
+    return CharWidth(p) == 1 && delimiters != nullptr && KvLib::String::KStrChrA(delimiters, *p) != nullptr;
   };
   const char* p = s;
   while (*p != '\0' && isDelimiter(p)) ++p;

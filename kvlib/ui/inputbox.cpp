@@ -49,22 +49,17 @@ struct Box {
 gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer data) {
   auto* box = static_cast<Box*>(data);
   switch (e->keyval) {
-    case GDK_KEY_Escape:
-      box->Close(2);
-      return TRUE;
+    case GDK_KEY_Escape: box->Close(2); return TRUE;
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
-    case GDK_KEY_ISO_Enter:
-      box->Close(1);
-      return TRUE;
+    case GDK_KEY_ISO_Enter: box->Close(1); return TRUE;
     case GDK_KEY_Tab: {
       GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(box->window));
       GtkWidget* next = focus == box->entry ? box->ok : focus == box->ok ? box->cancel : box->entry;
       gtk_widget_grab_focus(next);
       return TRUE;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 
@@ -105,8 +100,10 @@ GtkWidget* Place(GtkWidget* fixed, GtkWidget* w, int x, int y, int width, int he
 void ApplyStyle(GtkEntry* entry, DWORD style) {
   if (style & ES_PASSWORD) gtk_entry_set_visibility(entry, FALSE);
   if (style & ES_READONLY) gtk_editable_set_editable(GTK_EDITABLE(entry), FALSE);
-  if (style & ES_CENTER) gtk_entry_set_alignment(entry, 0.5f);
-  else if (style & ES_RIGHT) gtk_entry_set_alignment(entry, 1.0f);
+  if (style & ES_CENTER)
+    gtk_entry_set_alignment(entry, 0.5f);
+  else if (style & ES_RIGHT)
+    gtk_entry_set_alignment(entry, 1.0f);
   if (style & ES_NUMBER) gtk_entry_set_input_purpose(entry, GTK_INPUT_PURPOSE_DIGITS);
 }
 
@@ -147,12 +144,15 @@ int CInputBox::DoModal(const char* prompt, const char* title, const char* initia
   box.entry = Place(fixed, gtk_entry_new(), 5, 75, 384, 20);
   box.ok = Place(fixed, gtk_button_new_with_mnemonic(kg::Mnemonic("确定(&O)").c_str()), 300, 10, 90, 25);
   box.cancel = Place(fixed, gtk_button_new_with_mnemonic(kg::Mnemonic("取消(&C)").c_str()), 300, 40, 90, 25);
-  for (GtkWidget* b : {box.ok, box.cancel}) gtk_label_set_use_underline(GTK_LABEL(gtk_bin_get_child(GTK_BIN(b))), TRUE);
+  for (GtkWidget* b : {box.ok, box.cancel})
+    gtk_label_set_use_underline(GTK_LABEL(gtk_bin_get_child(GTK_BIN(b))), TRUE);
   kg::AddCss(gtk_bin_get_child(GTK_BIN(box.ok)), kControlCss);
   kg::AddCss(gtk_bin_get_child(GTK_BIN(box.cancel)), kControlCss);
 
   ApplyStyle(GTK_ENTRY(box.entry), style);
-  std::string initial = initialText ? kg::Utf8FromAnsi(initialText) : m_szText ? kg::Utf8FromAnsi(m_szText) : "";
+  std::string initial = initialText ? kg::Utf8FromAnsi(initialText)
+                        : m_szText  ? kg::Utf8FromAnsi(m_szText)
+                                    : "";
   gtk_entry_set_text(GTK_ENTRY(box.entry), initial.c_str());
   g_signal_connect(box.entry, "insert-text", G_CALLBACK(OnInsert), &box);
   g_signal_connect(box.window, "key-press-event", G_CALLBACK(OnKey), &box);

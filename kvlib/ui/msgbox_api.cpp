@@ -14,13 +14,15 @@ using kvlib::ui_internal::DefaultStorePaths;
 
 int XMessageBoxGetCheckBox(const char* storeName, const char* keyText, int keyNumber) {
   if (!storeName || !keyText) return 0;
-  return static_cast<int>(kvlib::ui_internal::ReadStore(DefaultStorePaths(), kvlib::ui_internal::StoreKey(keyText, keyNumber)));
+  return static_cast<int>(
+      kvlib::ui_internal::ReadStore(DefaultStorePaths(), kvlib::ui_internal::StoreKey(keyText, keyNumber)));
 }
 
 int XMessageBoxSetCheckBox(const char* storeName, const char* keyText, int keyNumber, int result, int base) {
   unsigned value = kvlib::ui_internal::StoreValue(result, base);
   if (storeName && keyText)
-    kvlib::ui_internal::WriteStore(DefaultStorePaths(), kvlib::ui_internal::StoreKey(keyText, keyNumber), value);
+    kvlib::ui_internal::WriteStore(DefaultStorePaths(), kvlib::ui_internal::StoreKey(keyText, keyNumber),
+                                   value);
   return static_cast<int>(value);
 }
 

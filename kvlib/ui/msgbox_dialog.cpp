@@ -67,12 +67,13 @@ void CopyExactText(GtkClipboard* clipboard, std::string text) {
   };
   auto get = [](GtkClipboard*, GtkSelectionData* data, guint, gpointer owned) {
     const auto* t = static_cast<const std::string*>(owned);
-    gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8, reinterpret_cast<const guchar*>(t->data()),
-                           static_cast<gint>(t->size()));
+    gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
+                           reinterpret_cast<const guchar*>(t->data()), static_cast<gint>(t->size()));
   };
   auto clear = [](GtkClipboard*, gpointer owned) { delete static_cast<std::string*>(owned); };
   auto* owned = new std::string(std::move(text));
-  if (!gtk_clipboard_set_with_data(clipboard, kTargets, G_N_ELEMENTS(kTargets), get, clear, owned)) delete owned;
+  if (!gtk_clipboard_set_with_data(clipboard, kTargets, G_N_ELEMENTS(kTargets), get, clear, owned))
+    delete owned;
 }
 
 class MessageBoxWindow {
@@ -196,7 +197,8 @@ class MessageBoxWindow {
 
   GtkWidget* MakeIcon() const {
     if (!plan_.iconName.empty()) {
-      if (plan_.iconName.find('/') != std::string::npos) return gtk_image_new_from_file(plan_.iconName.c_str());
+      if (plan_.iconName.find('/') != std::string::npos)
+        return gtk_image_new_from_file(plan_.iconName.c_str());
       return gtk_image_new_from_icon_name(plan_.iconName.c_str(), GTK_ICON_SIZE_DIALOG);
     }
     const char* name = ThemeIcon(plan_.icon);
@@ -250,8 +252,9 @@ class MessageBoxWindow {
   }
 
   void ShowCountdown() {
-    gtk_button_set_label(GTK_BUTTON(buttons_[plan_.defaultButton]),
-                         kg::Mnemonic(CountdownCaption(plan_.buttons[plan_.defaultButton].caption, secondsLeft_)).c_str());
+    gtk_button_set_label(
+        GTK_BUTTON(buttons_[plan_.defaultButton]),
+        kg::Mnemonic(CountdownCaption(plan_.buttons[plan_.defaultButton].caption, secondsLeft_)).c_str());
   }
 
   void ShowDelayTitle() {
@@ -302,7 +305,8 @@ class MessageBoxWindow {
   }
 
   static void OnButton(GtkButton* b, gpointer self) {
-    static_cast<MessageBoxWindow*>(self)->Command(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "kv-id")), 0);
+    static_cast<MessageBoxWindow*>(self)->Command(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "kv-id")),
+                                                  0);
   }
 
   static gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer data) {
@@ -312,7 +316,8 @@ class MessageBoxWindow {
       return TRUE;
     }
     if ((e->state & GDK_CONTROL_MASK) && (e->keyval == GDK_KEY_c || e->keyval == GDK_KEY_C)) {
-      CopyExactText(gtk_widget_get_clipboard(self->window_, GDK_SELECTION_CLIPBOARD), ClipboardText(self->plan_));
+      CopyExactText(gtk_widget_get_clipboard(self->window_, GDK_SELECTION_CLIPBOARD),
+                    ClipboardText(self->plan_));
       return TRUE;
     }
     return FALSE;
@@ -396,8 +401,8 @@ int PlainMessageBox(HWND owner, const char* text, const char* caption, UINT type
   XMSGBOXPARAMS defaults;
   UINT set = type & 0xF;
   MessageBoxPlan plan = PlanMessageBox(text, caption, (set <= 6 ? set : 0) | XMB_NORESOURCE, defaults);
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s",
-                                             plan.text.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE,
+                                             "%s", plan.text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), plan.caption.c_str());
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   for (const Button& b : plan.buttons)
@@ -408,8 +413,10 @@ int PlainMessageBox(HWND owner, const char* text, const char* caption, UINT type
     kg::OwnerLink link(owner, GTK_WINDOW(dialog), false);
     while (result <= 0) {
       int response = gtk_dialog_run(GTK_DIALOG(dialog));
-      if (response > 0) result = response;
-      else if (plan.escapeResult != 0) result = plan.escapeResult;
+      if (response > 0)
+        result = response;
+      else if (plan.escapeResult != 0)
+        result = plan.escapeResult;
     }
   }
   gtk_widget_destroy(dialog);

@@ -22,11 +22,11 @@ struct CaptionEntry {
 
 // In the order of CaptionIndex.
 constexpr CaptionEntry kCaptionTable[kCaptionCount] = {
-    {9005, "终止(&A)"},   {9002, "取消"},         {9009, "继续(&C)"},     {9010, "不再询问"},
-    {9011, "不再通知"},   {9012, "不再显示"},     {9006, "帮助(&H)"},     {9003, "忽略(&I)"},
-    {9017, "忽略全部(&g)"}, {9008, "否(&N)"},     {9014, "全部否(&o)"},   {9001, "确定"},
-    {9016, "报告(&p)"},   {9004, "重试(&R)"},     {9018, "掉过(&S)"},     {9019, "掉过全部(&k)"},
-    {9015, "重试(&T)"},   {9007, "是(&Y)"},       {9013, "全部是(&e)"},
+    {9005, "终止(&A)"},     {9002, "取消"},     {9009, "继续(&C)"},   {9010, "不再询问"},
+    {9011, "不再通知"},     {9012, "不再显示"}, {9006, "帮助(&H)"},   {9003, "忽略(&I)"},
+    {9017, "忽略全部(&g)"}, {9008, "否(&N)"},   {9014, "全部否(&o)"}, {9001, "确定"},
+    {9016, "报告(&p)"},     {9004, "重试(&R)"}, {9018, "掉过(&S)"},   {9019, "掉过全部(&k)"},
+    {9015, "重试(&T)"},     {9007, "是(&Y)"},   {9013, "全部是(&e)"},
 };
 
 const char* const kSeparator = "---------------------------\r\n";
@@ -126,7 +126,8 @@ Captions LoadCaptions(UINT type, const XMSGBOXPARAMS& p) {
   if (p.bUseUserDefinedCaptions) {
     for (int i = 0; i < kCaptionCount; ++i) {
       const char* c = UserCaption(p.UserDefinedCaptions, i);
-      if (c[0] != '\0') out[static_cast<size_t>(i)] = Utf8FromAnsi(CutAnsi(std::string(c, strnlen(c, 259)).c_str(), 99));
+      if (c[0] != '\0')
+        out[static_cast<size_t>(i)] = Utf8FromAnsi(CutAnsi(std::string(c, strnlen(c, 259)).c_str(), 99));
     }
   }
   std::string report;
@@ -134,7 +135,8 @@ Captions LoadCaptions(UINT type, const XMSGBOXPARAMS& p) {
       kvplat::LoadStringResource(p.hStringsModule, static_cast<UINT>(p.nReportCaptionId), report)) {
     out[kReport] = Utf8FromAnsi(CutAnsi(report.c_str(), 99));
   } else if (p.szReportCaption[0] != '\0') {
-    out[kReport] = Utf8FromAnsi(CutAnsi(std::string(p.szReportCaption, strnlen(p.szReportCaption, 259)).c_str(), 99));
+    out[kReport] =
+        Utf8FromAnsi(CutAnsi(std::string(p.szReportCaption, strnlen(p.szReportCaption, 259)).c_str(), 99));
   }
   return out;
 }
@@ -152,9 +154,11 @@ MessageBoxPlan PlanMessageBox(const char* text, const char* caption, UINT type, 
 
   std::vector<std::string> custom = CustomCaptions(p);
   if (!custom.empty()) {
-    for (size_t i = 0; i < custom.size(); ++i) plan.buttons.push_back({XMB_IDCUSTOM1 + static_cast<int>(i), custom[i]});
+    for (size_t i = 0; i < custom.size(); ++i)
+      plan.buttons.push_back({XMB_IDCUSTOM1 + static_cast<int>(i), custom[i]});
   } else {
-    for (const SetEntry& e : ButtonSet(type)) plan.buttons.push_back({e.id, captions[static_cast<size_t>(e.caption)]});
+    for (const SetEntry& e : ButtonSet(type))
+      plan.buttons.push_back({e.id, captions[static_cast<size_t>(e.caption)]});
   }
   if (type & 0x4000) plan.buttons.push_back({XMB_IDHELP, captions[kHelp]});
   if (p.pfnReport) plan.buttons.push_back({XMB_IDREPORT, captions[kReport]});
@@ -169,7 +173,8 @@ MessageBoxPlan PlanMessageBox(const char* text, const char* caption, UINT type, 
     case 0x40: plan.icon = Icon::kInformation; break;
     default: plan.icon = Icon::kExclamation; break;
   }
-  if (p.szIconName[0] != '\0') plan.iconName = Utf8FromAnsi(std::string(p.szIconName, strnlen(p.szIconName, 259)));
+  if (p.szIconName[0] != '\0')
+    plan.iconName = Utf8FromAnsi(std::string(p.szIconName, strnlen(p.szIconName, 259)));
 
   // One check box; when several are asked for, the last of the table's order wins.
   if (type & XMB_DONOTSHOWAGAIN) {

@@ -13,8 +13,26 @@ namespace kvlib::ui_internal {
 
 // The caption table, in its order (index into Captions).
 enum CaptionIndex {
-  kAbort, kCancel, kContinue, kDoNotAsk, kDoNotTell, kDoNotShow, kHelp, kIgnore, kIgnoreAll, kNo,
-  kNoToAll, kOK, kReport, kRetry, kSkip, kSkipAll, kTryAgain, kYes, kYesToAll, kCaptionCount
+  kAbort,
+  kCancel,
+  kContinue,
+  kDoNotAsk,
+  kDoNotTell,
+  kDoNotShow,
+  kHelp,
+  kIgnore,
+  kIgnoreAll,
+  kNo,
+  kNoToAll,
+  kOK,
+  kReport,
+  kRetry,
+  kSkip,
+  kSkipAll,
+  kTryAgain,
+  kYes,
+  kYesToAll,
+  kCaptionCount
 };
 using Captions = std::array<std::string, kCaptionCount>;  // UTF-8, Windows mnemonics
 
@@ -26,13 +44,13 @@ struct Button {
 };
 
 struct MessageBoxPlan {
-  std::string text;     // at most 65535 bytes of the caller's text
+  std::string text;  // at most 65535 bytes of the caller's text
   std::string caption;
   std::vector<Button> buttons;  // left to right: the set (or custom buttons), Help, Report
   size_t defaultButton = 0;     // index into buttons
   Icon icon = Icon::kNone;
-  std::string iconName;    // a custom icon (theme name or image file)
-  unsigned checkBit = 0;   // the check box's result bit, 0: no check box
+  std::string iconName;   // a custom icon (theme name or image file)
+  unsigned checkBit = 0;  // the check box's result bit, 0: no check box
   std::string checkCaption;
   bool beep = true;
   int timeoutSeconds = 0;

@@ -3,15 +3,15 @@
 
 #include <kvlib/file.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <random>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include <kvplat/codepage.h>
@@ -142,7 +142,8 @@ int BinaryToFile(_variant_t var, LONG count, const char* path) {
   // names is replaced, not the link; the old file's permissions are kept.
   std::string target = kvplat::AnsiToFsName(path);
   struct stat st;
-  if (::stat(target.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || ::access(target.c_str(), W_OK) != 0)) return 0;
+  if (::stat(target.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || ::access(target.c_str(), W_OK) != 0))
+    return 0;
   bool written = kvplat::ReplaceFileAtomically(target, [&](int fd) {
     if (!kvplat::WriteAll(fd, bytes.data(), bytes.size())) {
       int err = errno;

@@ -1,12 +1,12 @@
 // Variants to display text and to numbers.
 #include <kvmfclib/convert.h>
 
+#include <locale.h>
 #include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 
 #include <kvplat/codepage.h>
 
@@ -125,9 +125,14 @@ int varIsNull(const _variant_t& var) { return var.vt == VT_EMPTY || var.vt == VT
 
 int var2Int(const _variant_t& var) {
   switch (var.vt) {
-    case VT_I2: case VT_BOOL: case VT_UI2: return var.iVal;
-    case VT_I4: case VT_UI4: case VT_INT: return var.lVal;
-    case VT_I1: case VT_UI1: return var.bVal;
+    case VT_I2:
+    case VT_BOOL:
+    case VT_UI2: return var.iVal;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT: return var.lVal;
+    case VT_I1:
+    case VT_UI1: return var.bVal;
     case VT_R4: return TruncToInt32(var.fltVal);
     case VT_R8: return TruncToInt32(var.dblVal);
     default:
@@ -138,12 +143,17 @@ int var2Int(const _variant_t& var) {
 
 LONG var2Long(const _variant_t& var) {
   switch (var.vt) {
-    case VT_I2: case VT_BOOL: case VT_UI2: return var.iVal;
-    case VT_I4: case VT_UI4: case VT_INT: return var.lVal;
+    case VT_I2:
+    case VT_BOOL:
+    case VT_UI2: return var.iVal;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT: return var.lVal;
     case VT_I1: return var.bVal;
     case VT_R4: return TruncToInt32(static_cast<double>(var.fltVal) + 0.5);
     case VT_R8: return TruncToInt32(var.dblVal + 0.5);
-    case VT_CY: case VT_DECIMAL: return Converted(var, VT_I4).lVal;
+    case VT_CY:
+    case VT_DECIMAL: return Converted(var, VT_I4).lVal;
     default:
       if (IsStringRow(var.vt)) return AtoI32(kvmfc::StringRowText(var));
       return 0;
@@ -152,12 +162,18 @@ LONG var2Long(const _variant_t& var) {
 
 double var2Double(const _variant_t& var) {
   switch (var.vt) {
-    case VT_I2: case VT_BOOL: case VT_UI2: return var.iVal;
-    case VT_I4: case VT_UI4: case VT_INT: return var.lVal;
-    case VT_I1: case VT_UI1: return var.bVal;
+    case VT_I2:
+    case VT_BOOL:
+    case VT_UI2: return var.iVal;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT: return var.lVal;
+    case VT_I1:
+    case VT_UI1: return var.bVal;
     case VT_R4: return var.fltVal;
     case VT_R8: return var.dblVal;
-    case VT_CY: case VT_DECIMAL: return Converted(var, VT_R8).dblVal;
+    case VT_CY:
+    case VT_DECIMAL: return Converted(var, VT_R8).dblVal;
     default:
       if (IsStringRow(var.vt)) return AtoF(kvmfc::StringRowText(var));
       return 0.0;

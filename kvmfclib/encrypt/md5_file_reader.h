@@ -21,8 +21,7 @@ class Md5FileReader {
   bool Step(uint64_t maxBytes);
   // Step() until the end.
   void ReadToEnd() {
-    while (Step(UINT64_MAX)) {
-    }
+    while (Step(UINT64_MAX)) {}
   }
 
   uint64_t done() const { return done_; }

@@ -1,9 +1,9 @@
 // The desktop's folder chooser for a path buffer or a dialog's control.
 #include <kvmfclib/file.h>
 
-#include <wx/window.h>
-#include <wx/textentry.h>
 #include <gtk/gtk.h>
+#include <wx/textentry.h>
+#include <wx/window.h>
 
 #include <cstring>
 #include <string>
@@ -31,9 +31,9 @@ extern "C" {
 
 int SelectPathByCommonDlg(char* buffer, HWND owner) {
   if (!buffer || !kvplat::gtk::Start()) return 0;
-  GtkWidget* dialog = gtk_file_chooser_dialog_new("Select Directory", nullptr,
-                                                  GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
-                                                  GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog =
+      gtk_file_chooser_dialog_new("Select Directory", nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+                                  "_Cancel", GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_local_only(chooser, TRUE);  // folders of the file system only
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);

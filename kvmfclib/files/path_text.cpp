@@ -135,8 +135,7 @@ int PartFileAndPathByFullPathCS(const char* fullPath, CString* fileName, CString
   return 1;
 }
 
-int PartPathAndFileAndExtensionNameCS(const char* fullPath, CString* folder, CString* base,
-                                      CString* ext) {
+int PartPathAndFileAndExtensionNameCS(const char* fullPath, CString* folder, CString* base, CString* ext) {
   char name[kPathSize], dir[kPathSize], b[kPathSize], e[kPathSize];
   if (!PartFileAndPathByFullPath(fullPath, name, sizeof name, dir, sizeof dir)) return 0;
   if (!PartFileAndExtensionName(name, b, sizeof b, e, sizeof e)) return 0;

@@ -334,8 +334,8 @@ void CHwDirEx::DirAll(const char* root, const char* patterns, const char* exclus
   m_nAmountBytes += bytes;
 }
 
-bool CHwDirEx::Dir(const char* root, const char* patterns, int recursive, int fullPath,
-                   CStringArray& files, CStringArray& dirs, uint64_t& bytes) {
+bool CHwDirEx::Dir(const char* root, const char* patterns, int recursive, int fullPath, CStringArray& files,
+                   CStringArray& dirs, uint64_t& bytes) {
   files.RemoveAll();
   dirs.RemoveAll();
   bytes = 0;

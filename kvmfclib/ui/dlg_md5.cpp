@@ -63,7 +63,8 @@ class Md5Window : public wxDialog {
   Md5Window(wxWindow* parent, CDlgMd5& data) : data_(data) {
     // The template's font is 8 points; its dialog units follow it.
     SetFont(wxFont(wxFontInfo(8)));
-    Create(parent, CDlgMd5::IDD, kCaption, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+    Create(parent, CDlgMd5::IDD, kCaption, wxDefaultPosition, wxDefaultSize,
+           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
     SetClientSize(ConvertDialogToPixels(wxSize(287, 82)));
     auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
     auto size = [this](int cx, int cy) { return ConvertDialogToPixels(wxSize(cx, cy)); };
@@ -150,7 +151,8 @@ class Md5Window : public wxDialog {
     } catch (const CFileException& e) {
       char reason[512];
       e.GetErrorMessage(reason, sizeof reason);
-      wxMessageBox(wxString(L"无法读取文件。\n") + ToWx(CString(reason)), GetTitle(), wxOK | wxICON_ERROR, this);
+      wxMessageBox(wxString(L"无法读取文件。\n") + ToWx(CString(reason)), GetTitle(), wxOK | wxICON_ERROR,
+                   this);
     }
   }
 

@@ -44,8 +44,8 @@ struct CXFolderDialog::Impl {
   }
 
   void MessageBox(const std::string& text) {
-    GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(dialog), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_OK,
-                                            "%s", ToGtkText(text).c_str());
+    GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(dialog), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
+                                            GTK_BUTTONS_OK, "%s", ToGtkText(text).c_str());
     gtk_window_set_title(GTK_WINDOW(box), gtk_window_get_title(GTK_WINDOW(dialog)));
     gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
@@ -116,7 +116,8 @@ CXFolderDialog::CXFolderDialog(const char* lpszInitialFolder, DWORD dwFlags, CWn
 }
 
 CXFolderDialog::~CXFolderDialog() {
-  if (m_bUseRegistry && m_bRestoreViewMode) KvMfcLibApp().WriteProfileInt("XFolderDialog", "ViewMode", m_nViewMode);
+  if (m_bUseRegistry && m_bRestoreViewMode)
+    KvMfcLibApp().WriteProfileInt("XFolderDialog", "ViewMode", m_nViewMode);
   delete m_pImpl;
 }
 
@@ -150,16 +151,19 @@ INT_PTR CXFolderDialog::DoModal() {
   // wx starts GTK for a host that has not (and leaves it as wx expects for the MD5 window after).
   kvplat::UiHostScope host("KvMfcLib100");
   if (!host.ok()) return IDCANCEL;
-  if (m_bUseRegistry && m_nViewMode == 0) m_nViewMode = KvMfcLibApp().GetProfileInt("XFolderDialog", "ViewMode", 0);
+  if (m_bUseRegistry && m_nViewMode == 0)
+    m_nViewMode = KvMfcLibApp().GetProfileInt("XFolderDialog", "ViewMode", 0);
 
-  GtkWidget* dialog = gtk_file_chooser_dialog_new("", ToplevelOf(m_pParentWnd), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
-                                                  "_Cancel", GTK_RESPONSE_CANCEL, nullptr);
+  GtkWidget* dialog =
+      gtk_file_chooser_dialog_new("", ToplevelOf(m_pParentWnd), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+                                  "_Cancel", GTK_RESPONSE_CANCEL, nullptr);
   m_pImpl->dialog = dialog;
   m_pImpl->combo = CHistoryCombo();
   m_pImpl->accepted = false;
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
   if (!m_strInitialFolder.IsEmpty())
-    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), kvplat::AnsiToFsName(m_strInitialFolder.str()).c_str());
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog),
+                                        kvplat::AnsiToFsName(m_strInitialFolder.str()).c_str());
   GtkWidget* ok = nullptr;
   gtk_file_chooser_set_extra_widget(GTK_FILE_CHOOSER(dialog), BuildHistoryRow(m_pImpl->combo, &ok));
   gtk_window_set_default(GTK_WINDOW(dialog), ok);
@@ -185,7 +189,8 @@ BOOL CXFolderDialog::OnInitDialog() {
   combo.SetCheckExist(true);
   combo.LoadHistory(KvMfcLibApp());
   if (!combo.list().items().empty()) combo.SetText(combo.list().items().front());
-  gtk_window_set_title(GTK_WINDOW(m_pImpl->dialog), ToGtkText(kvmfc::ui::FolderDialogCaption(m_strTitle.str())).c_str());
+  gtk_window_set_title(GTK_WINDOW(m_pImpl->dialog),
+                       ToGtkText(kvmfc::ui::FolderDialogCaption(m_strTitle.str())).c_str());
   return TRUE;
 }
 

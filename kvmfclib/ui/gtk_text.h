@@ -19,6 +19,8 @@ inline std::string ToGtkText(const std::string& ansi) {
   return out;
 }
 
-inline std::string FromGtkText(const char* utf8) { return utf8 != nullptr ? kvplat::FsNameToAnsi(utf8) : std::string(); }
+inline std::string FromGtkText(const char* utf8) {
+  return utf8 != nullptr ? kvplat::FsNameToAnsi(utf8) : std::string();
+}
 
 }  // namespace kvmfc::ui

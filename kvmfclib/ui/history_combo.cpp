@@ -16,7 +16,6 @@ kvmfc::ui::HistorySettings FolderHistorySettings() {
   return s;
 }
 
-
 }  // namespace
 
 CHistoryCombo::CHistoryCombo() : list_(FolderHistorySettings()) {}
@@ -27,7 +26,9 @@ GtkWidget* CHistoryCombo::Create() {
   return combo_;
 }
 
-GtkEntry* CHistoryCombo::entry() const { return combo_ ? GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo_))) : nullptr; }
+GtkEntry* CHistoryCombo::entry() const {
+  return combo_ ? GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo_))) : nullptr;
+}
 
 void CHistoryCombo::SetMaxItems(int maxItems) {
   list_.SetMaxItems(maxItems);

@@ -17,7 +17,9 @@ std::string Trimmed(const std::string& text) {
   return s.str();
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) { return CString(a).CompareNoCase(b.c_str()) == 0; }
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return CString(a).CompareNoCase(b.c_str()) == 0;
+}
 
 }  // namespace
 
@@ -32,7 +34,8 @@ void HistoryList::Select(int index) {
 
 void HistoryList::SetMaxItems(int maxItems) {
   settings_.maxItems = maxItems < 0 ? 0 : maxItems;
-  if (static_cast<int>(items_.size()) > settings_.maxItems) items_.resize(static_cast<size_t>(settings_.maxItems));
+  if (static_cast<int>(items_.size()) > settings_.maxItems)
+    items_.resize(static_cast<size_t>(settings_.maxItems));
   if (selected_ >= static_cast<int>(items_.size())) selected_ = -1;
 }
 
@@ -49,7 +52,8 @@ int HistoryList::Add(const std::string& text) {
       items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
       break;
     }
-  if (static_cast<int>(items_.size()) > settings_.maxItems) items_.resize(static_cast<size_t>(settings_.maxItems));
+  if (static_cast<int>(items_.size()) > settings_.maxItems)
+    items_.resize(static_cast<size_t>(settings_.maxItems));
   Select(items_.empty() ? -1 : 0);
   return selected_;
 }

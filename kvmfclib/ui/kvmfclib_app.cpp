@@ -34,12 +34,14 @@ std::string CKvMfcLibApp::SectionKey(const char* section) const {
 CString CKvMfcLibApp::GetProfileString(const char* section, const char* entry, const char* def) const {
   const std::string key = SectionKey(section);
   DWORD type = 0, size = 0;
-  if (entry == nullptr || KRegShowContent(HKEY_CURRENT_USER, key.c_str(), entry, &type, nullptr, &size) != ERROR_SUCCESS ||
+  if (entry == nullptr ||
+      KRegShowContent(HKEY_CURRENT_USER, key.c_str(), entry, &type, nullptr, &size) != ERROR_SUCCESS ||
       (type != REG_SZ && type != REG_EXPAND_SZ))
     return CString(def);
   std::vector<char> buffer(size + 1);
   DWORD room = static_cast<DWORD>(buffer.size());
-  if (KRegGetString(HKEY_CURRENT_USER, key.c_str(), entry, buffer.data(), &room) != ERROR_SUCCESS) return CString(def);
+  if (KRegGetString(HKEY_CURRENT_USER, key.c_str(), entry, buffer.data(), &room) != ERROR_SUCCESS)
+    return CString(def);
   return CString(buffer.data());
 }
 

@@ -178,10 +178,10 @@ const EVP_MD* HashByName(std::string_view name) {
 }
 
 DecryptStatus ReadParams(const XmlElement& e, AgileParams& p) {
-  auto hashSize = Number(e, "hashSize"), keyBits = Number(e, "keyBits"),
-       blockSize = Number(e, "blockSize"), saltSize = Number(e, "saltSize");
-  auto cipher = e.Get("cipherAlgorithm"), chaining = e.Get("cipherChaining"),
-       hash = e.Get("hashAlgorithm"), salt = e.Get("saltValue");
+  auto hashSize = Number(e, "hashSize"), keyBits = Number(e, "keyBits"), blockSize = Number(e, "blockSize"),
+       saltSize = Number(e, "saltSize");
+  auto cipher = e.Get("cipherAlgorithm"), chaining = e.Get("cipherChaining"), hash = e.Get("hashAlgorithm"),
+       salt = e.Get("saltValue");
   if (!hashSize || !keyBits || !blockSize || !saltSize || !cipher || !chaining || !hash || !salt)
     return DecryptStatus::damaged;
   if (*cipher != "AES" || *chaining != "ChainingModeCBC" || *blockSize != 16 || *keyBits % 8 != 0 ||
@@ -195,8 +195,7 @@ DecryptStatus ReadParams(const XmlElement& e, AgileParams& p) {
   p.saltSize = *saltSize;
   if (p.hashSize != static_cast<size_t>(EVP_MD_get_size(p.md))) return DecryptStatus::damaged;
   auto s = FromBase64(*salt);
-  if (!s || s->size() != p.saltSize || p.saltSize < 1 || p.saltSize > 64)
-    return DecryptStatus::damaged;
+  if (!s || s->size() != p.saltSize || p.saltSize < 1 || p.saltSize > 64) return DecryptStatus::damaged;
   p.salt = std::move(*s);
   return DecryptStatus::ok;
 }
@@ -242,8 +241,7 @@ DecryptStatus DecryptAgile(const AceHeader& h, const Bytes& password, Bytes& ima
   Bytes expected(pass.hashSize);
   if (!hasher.ok() || !hasher.Digest(input->data(), pass.saltSize, nullptr, 0, expected.data()))
     return DecryptStatus::unsupported;
-  if (std::memcmp(expected.data(), value->data(), pass.hashSize) != 0)
-    return DecryptStatus::wrong_password;
+  if (std::memcmp(expected.data(), value->data(), pass.hashSize) != 0) return DecryptStatus::wrong_password;
 
   key->resize(data.keyBytes);
   AesCbcCipher aes(*key, false);

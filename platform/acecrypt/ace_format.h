@@ -54,10 +54,8 @@ class Hasher {
   // Hash of the concatenation a || b; out receives size() bytes.
   bool Digest(const uint8_t* a, size_t alen, const uint8_t* b, size_t blen, uint8_t* out) {
     unsigned int n = 0;
-    return EVP_DigestInit_ex(ctx_.get(), md_, nullptr) == 1 &&
-           EVP_DigestUpdate(ctx_.get(), a, alen) == 1 &&
-           EVP_DigestUpdate(ctx_.get(), b, blen) == 1 &&
-           EVP_DigestFinal_ex(ctx_.get(), out, &n) == 1;
+    return EVP_DigestInit_ex(ctx_.get(), md_, nullptr) == 1 && EVP_DigestUpdate(ctx_.get(), a, alen) == 1 &&
+           EVP_DigestUpdate(ctx_.get(), b, blen) == 1 && EVP_DigestFinal_ex(ctx_.get(), out, &n) == 1;
   }
   Bytes Digest(const Bytes& a, const Bytes& b) {
     Bytes out(size());
@@ -92,12 +90,10 @@ class AesCbcCipher {
   bool ok() const { return ok_; }
   bool Run(const uint8_t* iv, uint8_t* buf, size_t len) {
     if (!ok_ || len % 16 != 0 || len > static_cast<size_t>(INT32_MAX)) return false;
-    if (EVP_CipherInit_ex(ctx_.get(), nullptr, nullptr, nullptr, iv, encrypt_ ? 1 : 0) != 1)
-      return false;
+    if (EVP_CipherInit_ex(ctx_.get(), nullptr, nullptr, nullptr, iv, encrypt_ ? 1 : 0) != 1) return false;
     int n = 0;
-    return len == 0 ||
-           (EVP_CipherUpdate(ctx_.get(), buf, &n, buf, static_cast<int>(len)) == 1 &&
-            static_cast<size_t>(n) == len);
+    return len == 0 || (EVP_CipherUpdate(ctx_.get(), buf, &n, buf, static_cast<int>(len)) == 1 &&
+                        static_cast<size_t>(n) == len);
   }
 
  private:
@@ -136,8 +132,8 @@ struct AceHeader {
 inline bool ReadAceHeader(const Bytes& file, AceHeader& h) {
   if (file.size() < kPageSize) return false;
   static const uint8_t magic[4] = {0x00, 0x01, 0x00, 0x00};
-  if (std::memcmp(file.data(), magic, 4) != 0 ||
-      std::memcmp(file.data() + 4, "Standard ACE DB", 16) != 0 || file[0x14] < 2 || file[0x14] > 6)
+  if (std::memcmp(file.data(), magic, 4) != 0 || std::memcmp(file.data() + 4, "Standard ACE DB", 16) != 0 ||
+      file[0x14] < 2 || file[0x14] > 6)
     return false;
   uint8_t region[kMaskStart + kMaskLen];
   std::memcpy(region, file.data(), sizeof region);

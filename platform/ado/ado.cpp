@@ -2,6 +2,7 @@
 
 #include <kvplat/codepage.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -9,13 +10,12 @@
 #include <cwctype>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 #include "jet_header.h"
 #include "kvplat/ace_decrypt.h"
 #include "kvplat/lasterror.h"
-#include "mdb_file.h"
 #include "kvplat/utf.h"
+#include "mdb_file.h"
 
 namespace kvplat::ado {
 namespace detail {
@@ -201,13 +201,9 @@ HRESULT PrepareImage(const detail::JetHeader& header, const std::wstring& dbPass
   if (!detail::IsEncryptedAceHeader(header)) return S_OK;
   std::vector<uint8_t> clear;
   switch (acecrypt::DecryptAce(image, dbPassword, clear)) {
-    case acecrypt::DecryptStatus::ok:
-      image = std::move(clear);
-      return S_OK;
-    case acecrypt::DecryptStatus::wrong_password:
-      return DB_SEC_E_AUTH_FAILED;
-    default:
-      return E_FAIL;
+    case acecrypt::DecryptStatus::ok: image = std::move(clear); return S_OK;
+    case acecrypt::DecryptStatus::wrong_password: return DB_SEC_E_AUTH_FAILED;
+    default: return E_FAIL;
   }
 }
 
@@ -323,14 +319,38 @@ void ToVariant(const Cell& c, std::wstring& scratch, _variant_t& out) {
       FromUtf8(c.s, scratch);
       MakeBstr(scratch, v);
       break;
-    case CellType::byte: v.vt = VT_UI1; v.bVal = static_cast<BYTE>(c.i); break;
-    case CellType::int16: v.vt = VT_I2; v.iVal = static_cast<SHORT>(c.i); break;
-    case CellType::int32: v.vt = VT_I4; v.lVal = static_cast<LONG>(c.i); break;
-    case CellType::money: v.vt = VT_CY; v.cyVal.int64 = c.i; break;
-    case CellType::single: v.vt = VT_R4; v.fltVal = static_cast<float>(c.d); break;
-    case CellType::dbl: v.vt = VT_R8; v.dblVal = c.d; break;
-    case CellType::date: v.vt = VT_DATE; v.date = c.d; break;
-    case CellType::boolean: v.vt = VT_BOOL; v.boolVal = c.i ? VARIANT_TRUE : VARIANT_FALSE; break;
+    case CellType::byte:
+      v.vt = VT_UI1;
+      v.bVal = static_cast<BYTE>(c.i);
+      break;
+    case CellType::int16:
+      v.vt = VT_I2;
+      v.iVal = static_cast<SHORT>(c.i);
+      break;
+    case CellType::int32:
+      v.vt = VT_I4;
+      v.lVal = static_cast<LONG>(c.i);
+      break;
+    case CellType::money:
+      v.vt = VT_CY;
+      v.cyVal.int64 = c.i;
+      break;
+    case CellType::single:
+      v.vt = VT_R4;
+      v.fltVal = static_cast<float>(c.d);
+      break;
+    case CellType::dbl:
+      v.vt = VT_R8;
+      v.dblVal = c.d;
+      break;
+    case CellType::date:
+      v.vt = VT_DATE;
+      v.date = c.d;
+      break;
+    case CellType::boolean:
+      v.vt = VT_BOOL;
+      v.boolVal = c.i ? VARIANT_TRUE : VARIANT_FALSE;
+      break;
     case CellType::decimal:
       if (ParseDecimal(c.s, v.decVal)) {
         v.vt = VT_DECIMAL;
@@ -372,8 +392,7 @@ class SnapshotSink : public detail::RowSink {
   void ExpectRows(size_t rows) override {
     try {
       s_.cells.reserve(rows * s_.columns.size());
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
   }
   void Row(const std::vector<Cell>& cells) override {
     for (const Cell& c : cells) {
@@ -426,8 +445,7 @@ void _Connection::OpenImpl(const std::basic_string<Ch>& cs, const std::basic_str
   // Without a workgroup file the only account is Admin, whose password is empty.
   const std::basic_string<Ch> user = settings.hasUserId ? settings.userId : userId;
   const std::basic_string<Ch> userPassword = settings.hasPassword ? settings.password : password;
-  if (!(user.empty() || EqualsAscii(std::basic_string_view<Ch>(user), "admin")) ||
-      !userPassword.empty())
+  if (!(user.empty() || EqualsAscii(std::basic_string_view<Ch>(user), "admin")) || !userPassword.empty())
     _com_issue_error(DB_SEC_E_AUTH_FAILED);
 
   errorDescription_.clear();
@@ -462,8 +480,8 @@ void _Connection::Open(const std::string& cs, const std::string& userId, const s
   OpenImpl(cs, userId, password);
 }
 
-void _Connection::Open(const std::wstring& cs, const std::wstring& userId,
-                       const std::wstring& password, long /*options*/) {
+void _Connection::Open(const std::wstring& cs, const std::wstring& userId, const std::wstring& password,
+                       long /*options*/) {
   OpenImpl(cs, userId, password);
 }
 
@@ -650,8 +668,10 @@ long Field::GetActualSize() const {
     case VT_NULL: return -1;
     case VT_BSTR: return static_cast<long>(SysStringLen(v.bstrVal) * 2);
     case VT_UI1: return 1;
-    case VT_I2: case VT_BOOL: return 2;
-    case VT_I4: case VT_R4: return 4;
+    case VT_I2:
+    case VT_BOOL: return 2;
+    case VT_I4:
+    case VT_R4: return 4;
     case VT_DECIMAL: return 16;
     case VT_ARRAY | VT_UI1: return static_cast<long>(v.parray->rgsabound[0].cElements);
     default: return 8;

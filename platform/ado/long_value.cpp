@@ -10,7 +10,7 @@ namespace {
 constexpr size_t kHeader = 12;
 constexpr uint32_t kLengthMask = 0x3FFFFFFF;  // the top two bits tell the kind
 constexpr uint32_t kInline = 2, kOneRow = 1, kChain = 0;
-constexpr unsigned kOffsetMask = 0x1FFF;      // row offsets carry flags above these bits
+constexpr unsigned kOffsetMask = 0x1FFF;  // row offsets carry flags above these bits
 
 // The row a pointer (page << 8 | index) names, after checking that it lies inside its page.
 bool FindRow(PageSource& pages, uint32_t pointer, const uint8_t*& row, size_t& size, std::string& why) {
@@ -62,8 +62,8 @@ bool ReadLongValue(const uint8_t* field, size_t size, PageSource& pages, std::st
   const uint32_t kind = word >> 30;
   if (kind == kInline) {
     if (length > size - kHeader) {
-      why = "a long value kept in the record declares " + std::to_string(length) + " bytes, the field holds " +
-            std::to_string(size - kHeader);
+      why = "a long value kept in the record declares " + std::to_string(length) +
+            " bytes, the field holds " + std::to_string(size - kHeader);
       return false;
     }
     out.assign(reinterpret_cast<const char*>(field + kHeader), length);
@@ -85,7 +85,8 @@ bool ReadLongValue(const uint8_t* field, size_t size, PageSource& pages, std::st
   if (kind == kOneRow) {
     if (!FindRow(pages, pointer, row, rowSize, why)) return false;
     if (rowSize < length) {
-      why = "a long value declares " + std::to_string(length) + " bytes, its row holds " + std::to_string(rowSize);
+      why = "a long value declares " + std::to_string(length) + " bytes, its row holds " +
+            std::to_string(rowSize);
       return false;
     }
     out.assign(reinterpret_cast<const char*>(row), length);
@@ -111,7 +112,8 @@ bool ReadLongValue(const uint8_t* field, size_t size, PageSource& pages, std::st
       return false;
     }
     if (rowSize - 4 > length - out.size()) {
-      why = "a chain of long-value pages holds more than the " + std::to_string(length) + " bytes it declares";
+      why =
+          "a chain of long-value pages holds more than the " + std::to_string(length) + " bytes it declares";
       return false;
     }
     pointer = Le32(row);

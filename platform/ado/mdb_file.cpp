@@ -8,8 +8,8 @@
 
 #include <mdbtools.h>
 
-#include "long_value.h"
 #include "kvplat/utf.h"
+#include "long_value.h"
 
 namespace kvplat::ado::detail {
 
@@ -157,9 +157,7 @@ int64_t LeInt(const unsigned char* p, int bytes) {
 }
 
 // The checks libmdb leaves out before it walks a table's pages.
-bool PagesAreReachable(const MdbTableDef* table) {
-  return table->usage_map && table->map_sz >= 5;
-}
+bool PagesAreReachable(const MdbTableDef* table) { return table->usage_map && table->map_sz >= 5; }
 
 // Text of Jet 4 and ACE files: UTF-16LE, or, after the marker FF FE, the compressed form in
 // which single bytes stand for U+0000..U+00FF and a zero byte switches between single bytes
@@ -212,10 +210,14 @@ void SetPrecision(const MdbColumn& col, ColumnInfo& info) {
   switch (col.col_type) {
     case MDB_BYTE: info.precision = 3; break;
     case MDB_INT: info.precision = 5; break;
-    case MDB_LONGINT: case MDB_COMPLEX: info.precision = 10; break;
+    case MDB_LONGINT:
+    case MDB_COMPLEX: info.precision = 10; break;
     case MDB_FLOAT: info.precision = 7; break;
     case MDB_DOUBLE: info.precision = 15; break;
-    case MDB_MONEY: info.precision = 19; info.scale = 4; break;
+    case MDB_MONEY:
+      info.precision = 19;
+      info.scale = 4;
+      break;
     case MDB_NUMERIC:
       // libmdb 1.0 keeps a numeric column's precision in col_scale and its scale in col_prec.
       info.precision = col.col_scale;
@@ -254,7 +256,8 @@ bool DecodeNumeric(const unsigned char* p, int scale, std::string& out) {
     digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
     v /= 10;
   } while (v);
-  if (digits.size() <= static_cast<size_t>(scale)) digits.insert(0, static_cast<size_t>(scale) + 1 - digits.size(), '0');
+  if (digits.size() <= static_cast<size_t>(scale))
+    digits.insert(0, static_cast<size_t>(scale) + 1 - digits.size(), '0');
   if (scale > 0) digits.insert(digits.size() - static_cast<size_t>(scale), 1, '.');
   out = (p[0] & 0x80) && digits.find_first_not_of("0.") != std::string::npos ? "-" + digits : digits;
   return true;
@@ -390,9 +393,13 @@ class TableReader {
       cell.i = LeInt(p, bytes);
     };
     switch (col.col_type) {
-      case MDB_BYTE: fixed(CellType::byte, 1); cell.i &= 0xFF; break;
+      case MDB_BYTE:
+        fixed(CellType::byte, 1);
+        cell.i &= 0xFF;
+        break;
       case MDB_INT: fixed(CellType::int16, 2); break;
-      case MDB_LONGINT: case MDB_COMPLEX: fixed(CellType::int32, 4); break;
+      case MDB_LONGINT:
+      case MDB_COMPLEX: fixed(CellType::int32, 4); break;
       case MDB_MONEY: fixed(CellType::money, 8); break;
       case MDB_FLOAT:
         if (f.siz >= 4) {
@@ -402,7 +409,8 @@ class TableReader {
           cell.d = v;
         }
         break;
-      case MDB_DOUBLE: case MDB_DATETIME:
+      case MDB_DOUBLE:
+      case MDB_DATETIME:
         if (f.siz >= 8) {
           std::memcpy(&cell.d, p, 8);
           cell.type = col.col_type == MDB_DOUBLE ? CellType::dbl : CellType::date;
@@ -418,7 +426,8 @@ class TableReader {
           TakeText(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, col.col_type, f.siz), cell.s);
         }
         break;
-      case MDB_MEMO: case MDB_OLE: {
+      case MDB_MEMO:
+      case MDB_OLE: {
         if (!longValues_) break;
         // The value is read while the record's page stays in libmdb's page buffer: the pages of
         // the value go through its second buffer.
@@ -449,8 +458,7 @@ class TableReader {
         cell.type = CellType::binary;
         cell.s.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(f.siz));
         break;
-      default:
-        break;  // unknown types read as null
+      default: break;  // unknown types read as null
     }
     return true;
   }

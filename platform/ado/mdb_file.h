@@ -9,7 +9,19 @@
 namespace kvplat::ado::detail {
 
 enum class CellType : uint8_t {
-  null, text, byte, int16, int32, money, single, dbl, date, boolean, decimal, binary, guid
+  null,
+  text,
+  byte,
+  int16,
+  int32,
+  money,
+  single,
+  dbl,
+  date,
+  boolean,
+  decimal,
+  binary,
+  guid
 };
 
 // One field value. text, decimal (as "-123.45") and guid use s (UTF-8); binary (also OLE objects)
@@ -23,13 +35,27 @@ struct Cell {
 };
 
 enum class ColumnKind : uint8_t {
-  boolean, byte, int16, int32, money, single, dbl, date, binary, text, ole, memo, guid, numeric, other
+  boolean,
+  byte,
+  int16,
+  int32,
+  money,
+  single,
+  dbl,
+  date,
+  binary,
+  text,
+  ole,
+  memo,
+  guid,
+  numeric,
+  other
 };
 
 struct ColumnInfo {
   std::string name;  // UTF-8
   ColumnKind kind = ColumnKind::other;
-  int size = 0;      // defined size in bytes (text: 2 per character in Jet 4 / ACE)
+  int size = 0;       // defined size in bytes (text: 2 per character in Jet 4 / ACE)
   int precision = 0;  // as ADO reports them: the type's own, or a numeric column's stored ones
   int scale = 0;
 };

@@ -25,8 +25,8 @@ struct NumberText {
   bool negative = false;
   bool exact = false;  // mantissa / 10^scale is the exact value
   u128 mantissa = 0;
-  int scale = 0;       // >= 0
-  double value = 0;    // nearest double (may be +-inf when out of range)
+  int scale = 0;     // >= 0
+  double value = 0;  // nearest double (may be +-inf when out of range)
 };
 // False when the text is not a number in that form.
 bool ParseNumberText(std::wstring_view text, NumberText& out);

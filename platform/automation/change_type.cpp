@@ -23,42 +23,108 @@ struct Source {
 
 bool IsKnownScalar(VARTYPE vt) {
   switch (vt) {
-    case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY:
-    case VT_DATE: case VT_BSTR: case VT_DISPATCH: case VT_ERROR: case VT_BOOL: case VT_VARIANT:
-    case VT_UNKNOWN: case VT_DECIMAL: case VT_I1: case VT_UI1: case VT_UI2: case VT_UI4:
-    case VT_I8: case VT_UI8: case VT_INT: case VT_UINT:
-      return true;
-    default:
-      return false;
+    case VT_EMPTY:
+    case VT_NULL:
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_ERROR:
+    case VT_BOOL:
+    case VT_VARIANT:
+    case VT_UNKNOWN:
+    case VT_DECIMAL:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT: return true;
+    default: return false;
   }
 }
 
 HRESULT Read(const VARIANT& v, Source& s) {
   switch (v.vt) {
     case VT_EMPTY: s.kind = Kind::kEmpty; return S_OK;
-    case VT_I1: s.kind = Kind::kSigned; s.i = static_cast<signed char>(v.cVal); return S_OK;
-    case VT_I2: s.kind = Kind::kSigned; s.i = v.iVal; return S_OK;
-    case VT_I4: s.kind = Kind::kSigned; s.i = v.lVal; return S_OK;
-    case VT_INT: s.kind = Kind::kSigned; s.i = v.intVal; return S_OK;
-    case VT_I8: s.kind = Kind::kSigned; s.i = v.llVal; return S_OK;
-    case VT_UI1: s.kind = Kind::kUnsigned; s.u = v.bVal; return S_OK;
-    case VT_UI2: s.kind = Kind::kUnsigned; s.u = v.uiVal; return S_OK;
-    case VT_UI4: s.kind = Kind::kUnsigned; s.u = v.ulVal; return S_OK;
-    case VT_UINT: s.kind = Kind::kUnsigned; s.u = v.uintVal; return S_OK;
-    case VT_UI8: s.kind = Kind::kUnsigned; s.u = v.ullVal; return S_OK;
-    case VT_R4: s.kind = Kind::kReal; s.d = v.fltVal; s.single = true; return S_OK;
-    case VT_R8: s.kind = Kind::kReal; s.d = v.dblVal; return S_OK;
-    case VT_DATE: s.kind = Kind::kDate; s.d = v.date; return S_OK;
-    case VT_CY: s.kind = Kind::kCurrency; s.i = v.cyVal.int64; return S_OK;
-    case VT_DECIMAL: s.kind = Kind::kDecimal; s.dec = v.decVal; return S_OK;
-    case VT_BOOL: s.kind = Kind::kBool; s.i = v.boolVal != 0 ? -1 : 0; return S_OK;
+    case VT_I1:
+      s.kind = Kind::kSigned;
+      s.i = static_cast<signed char>(v.cVal);
+      return S_OK;
+    case VT_I2:
+      s.kind = Kind::kSigned;
+      s.i = v.iVal;
+      return S_OK;
+    case VT_I4:
+      s.kind = Kind::kSigned;
+      s.i = v.lVal;
+      return S_OK;
+    case VT_INT:
+      s.kind = Kind::kSigned;
+      s.i = v.intVal;
+      return S_OK;
+    case VT_I8:
+      s.kind = Kind::kSigned;
+      s.i = v.llVal;
+      return S_OK;
+    case VT_UI1:
+      s.kind = Kind::kUnsigned;
+      s.u = v.bVal;
+      return S_OK;
+    case VT_UI2:
+      s.kind = Kind::kUnsigned;
+      s.u = v.uiVal;
+      return S_OK;
+    case VT_UI4:
+      s.kind = Kind::kUnsigned;
+      s.u = v.ulVal;
+      return S_OK;
+    case VT_UINT:
+      s.kind = Kind::kUnsigned;
+      s.u = v.uintVal;
+      return S_OK;
+    case VT_UI8:
+      s.kind = Kind::kUnsigned;
+      s.u = v.ullVal;
+      return S_OK;
+    case VT_R4:
+      s.kind = Kind::kReal;
+      s.d = v.fltVal;
+      s.single = true;
+      return S_OK;
+    case VT_R8:
+      s.kind = Kind::kReal;
+      s.d = v.dblVal;
+      return S_OK;
+    case VT_DATE:
+      s.kind = Kind::kDate;
+      s.d = v.date;
+      return S_OK;
+    case VT_CY:
+      s.kind = Kind::kCurrency;
+      s.i = v.cyVal.int64;
+      return S_OK;
+    case VT_DECIMAL:
+      s.kind = Kind::kDecimal;
+      s.dec = v.decVal;
+      return S_OK;
+    case VT_BOOL:
+      s.kind = Kind::kBool;
+      s.i = v.boolVal != 0 ? -1 : 0;
+      return S_OK;
     case VT_BSTR:
       s.kind = Kind::kText;
       if (v.bstrVal != nullptr) s.text.assign(v.bstrVal, SysStringLen(v.bstrVal));
       return S_OK;
     default:
       return IsKnownScalar(v.vt) || (v.vt & (VT_ARRAY | VT_BYREF)) != 0 ? DISP_E_TYPEMISMATCH
-                                                                       : DISP_E_BADVARTYPE;
+                                                                        : DISP_E_BADVARTYPE;
   }
 }
 
@@ -76,9 +142,11 @@ bool TextBool(const std::wstring& text, bool& out) {
 HRESULT ToInteger(const Source& s, i128& out) {
   switch (s.kind) {
     case Kind::kEmpty: out = 0; return S_OK;
-    case Kind::kSigned: case Kind::kBool: out = s.i; return S_OK;
+    case Kind::kSigned:
+    case Kind::kBool: out = s.i; return S_OK;
     case Kind::kUnsigned: out = s.u; return S_OK;
-    case Kind::kReal: case Kind::kDate: {
+    case Kind::kReal:
+    case Kind::kDate: {
       double r = std::nearbyint(s.d);
       if (!(std::fabs(r) < 1e38)) return DISP_E_OVERFLOW;
       out = static_cast<i128>(r);
@@ -127,9 +195,11 @@ HRESULT ToInteger(const Source& s, i128& out) {
 HRESULT ToDouble(const Source& s, double& out) {
   switch (s.kind) {
     case Kind::kEmpty: out = 0; return S_OK;
-    case Kind::kSigned: case Kind::kBool: out = static_cast<double>(s.i); return S_OK;
+    case Kind::kSigned:
+    case Kind::kBool: out = static_cast<double>(s.i); return S_OK;
     case Kind::kUnsigned: out = static_cast<double>(s.u); return S_OK;
-    case Kind::kReal: case Kind::kDate: out = s.d; return S_OK;
+    case Kind::kReal:
+    case Kind::kDate: out = s.d; return S_OK;
     case Kind::kCurrency: out = static_cast<double>(s.i) / 10000.0; return S_OK;
     case Kind::kDecimal: out = static_cast<double>(DecimalToLongDouble(s.dec)); return S_OK;
     case Kind::kText: {
@@ -151,10 +221,13 @@ HRESULT ToDouble(const Source& s, double& out) {
 HRESULT ToDecimal(const Source& s, DECIMAL& out) {
   switch (s.kind) {
     case Kind::kEmpty: out = DECIMAL{}; return S_OK;
-    case Kind::kSigned: case Kind::kBool:
-      return MakeDecimal(s.i < 0, s.i < 0 ? static_cast<u128>(-static_cast<i128>(s.i)) : static_cast<u128>(s.i), 0, &out);
+    case Kind::kSigned:
+    case Kind::kBool:
+      return MakeDecimal(
+          s.i < 0, s.i < 0 ? static_cast<u128>(-static_cast<i128>(s.i)) : static_cast<u128>(s.i), 0, &out);
     case Kind::kUnsigned: return MakeDecimal(false, s.u, 0, &out);
-    case Kind::kReal: case Kind::kDate: {
+    case Kind::kReal:
+    case Kind::kDate: {
       if (!s.single) return VarDecFromR8(s.d, &out);
       // A single keeps the seven digits its text shows.
       NumberText n;
@@ -163,7 +236,8 @@ HRESULT ToDecimal(const Source& s, DECIMAL& out) {
       return MakeDecimal(n.negative, n.mantissa, n.scale, &out);
     }
     case Kind::kCurrency:
-      return MakeDecimal(s.i < 0, s.i < 0 ? static_cast<u128>(-static_cast<i128>(s.i)) : static_cast<u128>(s.i), 4, &out);
+      return MakeDecimal(
+          s.i < 0, s.i < 0 ? static_cast<u128>(-static_cast<i128>(s.i)) : static_cast<u128>(s.i), 4, &out);
     case Kind::kDecimal: out = s.dec; return S_OK;
     case Kind::kText: return VarDecFromStr(s.text.c_str(), LOCALE_USER_DEFAULT, 0, &out);
   }
@@ -184,7 +258,10 @@ HRESULT ToCurrency(const Source& s, CY& out) {
       return S_OK;
     }
     case Kind::kCurrency: out.int64 = s.i; return S_OK;
-    case Kind::kSigned: case Kind::kBool: case Kind::kUnsigned: case Kind::kEmpty: {
+    case Kind::kSigned:
+    case Kind::kBool:
+    case Kind::kUnsigned:
+    case Kind::kEmpty: {
       i128 v = 0;
       ToInteger(s, v);
       i128 limit = std::numeric_limits<LONGLONG>::max() / 10000;
@@ -192,7 +269,8 @@ HRESULT ToCurrency(const Source& s, CY& out) {
       out.int64 = static_cast<LONGLONG>(v * 10000);
       return S_OK;
     }
-    case Kind::kReal: case Kind::kDate: return VarCyFromR8(s.d, &out);
+    case Kind::kReal:
+    case Kind::kDate: return VarCyFromR8(s.d, &out);
   }
   return DISP_E_TYPEMISMATCH;
 }
@@ -228,16 +306,46 @@ HRESULT Build(const Source& s, USHORT flags, VARTYPE vt, VARIANT& r) {
   r.vt = vt;
   switch (vt) {
     case VT_EMPTY: return S_OK;
-    case VT_I1: hr = integer(-128, 127); r.cVal = static_cast<CHAR>(n); return hr;
-    case VT_UI1: hr = integer(0, 255); r.bVal = static_cast<BYTE>(n); return hr;
-    case VT_I2: hr = integer(INT16_MIN, INT16_MAX); r.iVal = static_cast<SHORT>(n); return hr;
-    case VT_UI2: hr = integer(0, UINT16_MAX); r.uiVal = static_cast<USHORT>(n); return hr;
-    case VT_I4: hr = integer(INT32_MIN, INT32_MAX); r.lVal = static_cast<LONG>(n); return hr;
-    case VT_INT: hr = integer(INT32_MIN, INT32_MAX); r.intVal = static_cast<INT>(n); return hr;
-    case VT_UI4: hr = integer(0, UINT32_MAX); r.ulVal = static_cast<ULONG>(n); return hr;
-    case VT_UINT: hr = integer(0, UINT32_MAX); r.uintVal = static_cast<UINT>(n); return hr;
-    case VT_I8: hr = integer(INT64_MIN, INT64_MAX); r.llVal = static_cast<LONGLONG>(n); return hr;
-    case VT_UI8: hr = integer(0, UINT64_MAX); r.ullVal = static_cast<ULONGLONG>(n); return hr;
+    case VT_I1:
+      hr = integer(-128, 127);
+      r.cVal = static_cast<CHAR>(n);
+      return hr;
+    case VT_UI1:
+      hr = integer(0, 255);
+      r.bVal = static_cast<BYTE>(n);
+      return hr;
+    case VT_I2:
+      hr = integer(INT16_MIN, INT16_MAX);
+      r.iVal = static_cast<SHORT>(n);
+      return hr;
+    case VT_UI2:
+      hr = integer(0, UINT16_MAX);
+      r.uiVal = static_cast<USHORT>(n);
+      return hr;
+    case VT_I4:
+      hr = integer(INT32_MIN, INT32_MAX);
+      r.lVal = static_cast<LONG>(n);
+      return hr;
+    case VT_INT:
+      hr = integer(INT32_MIN, INT32_MAX);
+      r.intVal = static_cast<INT>(n);
+      return hr;
+    case VT_UI4:
+      hr = integer(0, UINT32_MAX);
+      r.ulVal = static_cast<ULONG>(n);
+      return hr;
+    case VT_UINT:
+      hr = integer(0, UINT32_MAX);
+      r.uintVal = static_cast<UINT>(n);
+      return hr;
+    case VT_I8:
+      hr = integer(INT64_MIN, INT64_MAX);
+      r.llVal = static_cast<LONGLONG>(n);
+      return hr;
+    case VT_UI8:
+      hr = integer(0, UINT64_MAX);
+      r.ullVal = static_cast<ULONGLONG>(n);
+      return hr;
     case VT_R8: return ToDouble(s, r.dblVal);
     case VT_R4: {
       double d = 0;
@@ -291,10 +399,8 @@ HRESULT Build(const Source& s, USHORT flags, VARTYPE vt, VARIANT& r) {
     case VT_ERROR:
     case VT_DISPATCH:
     case VT_UNKNOWN:
-    case VT_VARIANT:
-      return DISP_E_TYPEMISMATCH;
-    default:
-      return DISP_E_BADVARTYPE;
+    case VT_VARIANT: return DISP_E_TYPEMISMATCH;
+    default: return DISP_E_BADVARTYPE;
   }
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kMinDate = -657434.0;          // 0100-01-01
+constexpr double kMinDate = -657434.0;           // 0100-01-01
 constexpr double kMaxDateExclusive = 2958466.0;  // 10000-01-01
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
@@ -71,8 +71,7 @@ INT VariantTimeToSystemTime(DOUBLE vtime, SYSTEMTIME* st) {
 INT SystemTimeToVariantTime(const SYSTEMTIME* st, DOUBLE* vtime) {
   if (st == nullptr || vtime == nullptr) return 0;
   if (st->wYear < 100 || st->wYear > 9999 || st->wMonth < 1 || st->wMonth > 12 || st->wDay < 1 ||
-      st->wDay > DaysInMonth(st->wYear, st->wMonth) || st->wHour > 23 || st->wMinute > 59 ||
-      st->wSecond > 59)
+      st->wDay > DaysInMonth(st->wYear, st->wMonth) || st->wHour > 23 || st->wMinute > 59 || st->wSecond > 59)
     return 0;
   double days = static_cast<double>(DaysFromCivil(st->wYear, st->wMonth, st->wDay) - kEpochDays);
   double frac = (st->wHour * 3600.0 + st->wMinute * 60.0 + st->wSecond) / 86400.0;
@@ -93,8 +92,8 @@ HRESULT DateToText(DATE d, std::wstring& out) {
   else if (midnight)
     std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", st.wYear, st.wMonth, st.wDay);
   else
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", st.wYear, st.wMonth, st.wDay,
-                  st.wHour, st.wMinute, st.wSecond);
+    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", st.wYear, st.wMonth, st.wDay, st.wHour,
+                  st.wMinute, st.wSecond);
   out.assign(buf, buf + std::char_traits<char>::length(buf));
   return S_OK;
 }
@@ -129,7 +128,8 @@ struct Scanner {
   bool AcceptWordNoCase(const wchar_t* w) {
     size_t j = 0;
     while (w[j] != L'\0') {
-      if (i + j >= s.size() || static_cast<wchar_t>(std::towlower(static_cast<wint_t>(s[i + j]))) != w[j]) return false;
+      if (i + j >= s.size() || static_cast<wchar_t>(std::towlower(static_cast<wint_t>(s[i + j]))) != w[j])
+        return false;
       ++j;
     }
     i += j;
@@ -199,8 +199,7 @@ HRESULT TextToDate(std::wstring_view text, DATE& out) {
   sc.SkipBlanks();
   // A time alone starts with one or two digits and a colon.
   size_t colon = 0;
-  while (colon < 3 && sc.i + colon < text.size() && text[sc.i + colon] >= L'0' &&
-         text[sc.i + colon] <= L'9')
+  while (colon < 3 && sc.i + colon < text.size() && text[sc.i + colon] >= L'0' && text[sc.i + colon] <= L'9')
     ++colon;
   bool timeOnly = colon > 0 && sc.i + colon < text.size() && text[sc.i + colon] == L':';
 

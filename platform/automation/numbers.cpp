@@ -179,9 +179,7 @@ std::wstring DoubleToText(double v, int digits) {
   return std::wstring(buf, buf + std::char_traits<char>::length(buf));
 }
 
-bool NarrowToWide(std::string_view in, std::wstring& out) {
-  return kvplat::MultiByteToWide(CP_ACP, in, out);
-}
+bool NarrowToWide(std::string_view in, std::wstring& out) { return kvplat::MultiByteToWide(CP_ACP, in, out); }
 
 }  // namespace kvplat::automation
 

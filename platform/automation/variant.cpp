@@ -1,8 +1,8 @@
 // VARIANT lifetime, the _variant_t wrapper and _com_error.
 #include "automation_internal.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -310,9 +310,11 @@ _variant_t::operator DECIMAL() const {
 }
 
 std::wstring _variant_t::ToWString() const {
-  if (vt == VT_BSTR) return bstrVal == nullptr ? std::wstring() : std::wstring(bstrVal, SysStringLen(bstrVal));
+  if (vt == VT_BSTR)
+    return bstrVal == nullptr ? std::wstring() : std::wstring(bstrVal, SysStringLen(bstrVal));
   VARIANT r = Converted(*this, VT_BSTR);
-  std::wstring text = r.bstrVal == nullptr ? std::wstring() : std::wstring(r.bstrVal, SysStringLen(r.bstrVal));
+  std::wstring text =
+      r.bstrVal == nullptr ? std::wstring() : std::wstring(r.bstrVal, SysStringLen(r.bstrVal));
   VariantClear(&r);
   return text;
 }

@@ -45,6 +45,4 @@ void SysFreeString(BSTR s) {
   if (s != nullptr) std::free(PrefixOf(s));
 }
 
-UINT SysStringLen(BSTR s) {
-  return s == nullptr ? 0 : static_cast<UINT>(*PrefixOf(s) / sizeof(OLECHAR));
-}
+UINT SysStringLen(BSTR s) { return s == nullptr ? 0 : static_cast<UINT>(*PrefixOf(s) / sizeof(OLECHAR)); }

@@ -108,8 +108,8 @@ thread_local DescriptorCache tCache;
 // not convert fails the whole call. Otherwise such a unit is skipped and `replacement` written in
 // its place (an incomplete sequence at the end is replaced once). Output is raw bytes.
 template <typename More>
-bool Convert(iconv_t cd, const char* in, size_t inLen, size_t inUnit, bool strict, std::string_view replacement,
-             char*& op, size_t& ol, bool* replaced, More more) {
+bool Convert(iconv_t cd, const char* in, size_t inLen, size_t inUnit, bool strict,
+             std::string_view replacement, char*& op, size_t& ol, bool* replaced, More more) {
   char* ip = const_cast<char*>(in);
   size_t il = inLen;
   while (il > 0) {
@@ -141,8 +141,8 @@ bool Convert(iconv_t cd, const char* in, size_t inLen, size_t inUnit, bool stric
 }
 
 // Convert into a string, through a small buffer.
-bool Run(iconv_t cd, const char* in, size_t inLen, size_t inUnit, bool strict,
-         std::string_view replacement, std::string& out, bool* replaced) {
+bool Run(iconv_t cd, const char* in, size_t inLen, size_t inUnit, bool strict, std::string_view replacement,
+         std::string& out, bool* replaced) {
   char buf[1024];
   char* op = buf;
   size_t ol = sizeof buf;
@@ -164,7 +164,8 @@ long RunInto(iconv_t cd, const char* in, size_t inLen, size_t inUnit, bool stric
              std::string_view replacement, char* out, size_t outCap, bool* replaced) {
   char* op = out;
   size_t ol = outCap;
-  if (!Convert(cd, in, inLen, inUnit, strict, replacement, op, ol, replaced, [](char*&, size_t&) { return false; }))
+  if (!Convert(cd, in, inLen, inUnit, strict, replacement, op, ol, replaced,
+               [](char*&, size_t&) { return false; }))
     return -1;
   return static_cast<long>(op - out);
 }
@@ -175,8 +176,8 @@ bool NarrowToWide(unsigned cp, std::string_view in, bool strict, std::wstring& o
   static const wchar_t kReplacement = 0xFFFD;
   std::string bytes;
   if (!Run(cd, in.data(), in.size(), 1, strict,
-           std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement),
-           bytes, nullptr))
+           std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement), bytes,
+           nullptr))
     return false;
   out.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
   return true;
@@ -187,8 +188,8 @@ bool WideToNarrow(unsigned cp, std::wstring_view in, bool strict, std::string_vi
   iconv_t cd = tCache.Get(IconvName(Resolve(cp)), kWideName);
   if (cd == nullptr) return false;
   std::string bytes;
-  if (!Run(cd, reinterpret_cast<const char*>(in.data()), in.size() * sizeof(wchar_t),
-           sizeof(wchar_t), strict, defaultChar, bytes, usedDefault))
+  if (!Run(cd, reinterpret_cast<const char*>(in.data()), in.size() * sizeof(wchar_t), sizeof(wchar_t), strict,
+           defaultChar, bytes, usedDefault))
     return false;
   out = std::move(bytes);
   return true;
@@ -219,16 +220,18 @@ unsigned MaxCharBytes(unsigned codePage) {
     case 20127:
     case 28591:
     case 10000:
-    case 1250: case 1251: case 1252: case 1253: case 1254: case 1256: case 1257:
-      return 1;
+    case 1250:
+    case 1251:
+    case 1252:
+    case 1253:
+    case 1254:
+    case 1256:
+    case 1257: return 1;
     case 936:
-    case 950:
-      return 2;
+    case 950: return 2;
     case 54936:
-    case 65001:
-      return 4;
-    default:
-      return 0;
+    case 65001: return 4;
+    default: return 0;
   }
 }
 
@@ -257,8 +260,8 @@ bool WideToMultiByte(unsigned codePage, std::wstring_view in, std::string& out) 
 // Code pages without shift states have a bound on the result (a unit per byte; widest bytes per
 // unit): the text is converted once, straight into dst when dst has that much room, else into a
 // scratch buffer of that size and copied when it fits. Other code pages go through a string.
-int MultiByteToWideChar(unsigned codePage, unsigned flags, const char* src, int srcLen,
-                        wchar_t* dst, int dstLen) {
+int MultiByteToWideChar(unsigned codePage, unsigned flags, const char* src, int srcLen, wchar_t* dst,
+                        int dstLen) {
   if (src == nullptr || srcLen == 0 || srcLen < -1 || dstLen < 0) return 0;
   if (dstLen > 0 && dst == nullptr) return 0;
   size_t n = srcLen == -1 ? std::strlen(src) + 1 : static_cast<size_t>(srcLen);
@@ -272,8 +275,8 @@ int MultiByteToWideChar(unsigned codePage, unsigned flags, const char* src, int 
     wchar_t* out = direct ? dst : scratch.get();
     long bytes = RunInto(cd, src, n, 1, strict,
                          std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement),
-                         reinterpret_cast<char*>(out), (direct ? static_cast<size_t>(dstLen) : n) * sizeof(wchar_t),
-                         nullptr);
+                         reinterpret_cast<char*>(out),
+                         (direct ? static_cast<size_t>(dstLen) : n) * sizeof(wchar_t), nullptr);
     size_t units = bytes < 0 ? 0 : static_cast<size_t>(bytes) / sizeof(wchar_t);
     if (bytes < 0 || units > static_cast<size_t>(INT_MAX)) return 0;
     if (direct || dstLen == 0) return static_cast<int>(units);
@@ -291,14 +294,14 @@ int MultiByteToWideChar(unsigned codePage, unsigned flags, const char* src, int 
   return need;
 }
 
-int WideCharToMultiByte(unsigned codePage, unsigned flags, const wchar_t* src, int srcLen,
-                        char* dst, int dstLen, const char* defaultChar, bool* usedDefault) {
+int WideCharToMultiByte(unsigned codePage, unsigned flags, const wchar_t* src, int srcLen, char* dst,
+                        int dstLen, const char* defaultChar, bool* usedDefault) {
   if (usedDefault != nullptr) *usedDefault = false;
   if (src == nullptr || srcLen == 0 || srcLen < -1 || dstLen < 0) return 0;
   if (dstLen > 0 && dst == nullptr) return 0;
   size_t n = srcLen == -1 ? std::wcslen(src) + 1 : static_cast<size_t>(srcLen);
-  std::string_view def = defaultChar != nullptr && *defaultChar != '\0'
-                             ? std::string_view(defaultChar, 1) : std::string_view("?", 1);
+  std::string_view def = defaultChar != nullptr && *defaultChar != '\0' ? std::string_view(defaultChar, 1)
+                                                                        : std::string_view("?", 1);
   bool strict = (flags & WC_ERR_INVALID_CHARS) != 0;
   bool used = false;
   if (size_t widest = MaxCharBytes(Resolve(codePage)); widest != 0) {
@@ -308,8 +311,8 @@ int WideCharToMultiByte(unsigned codePage, unsigned flags, const wchar_t* src, i
     bool direct = dstLen > 0 && bound <= static_cast<size_t>(dstLen);
     std::unique_ptr<char[]> scratch(direct ? nullptr : new char[bound]);
     char* out = direct ? dst : scratch.get();
-    long bytes = RunInto(cd, reinterpret_cast<const char*>(src), n * sizeof(wchar_t), sizeof(wchar_t), strict, def,
-                         out, direct ? static_cast<size_t>(dstLen) : bound, &used);
+    long bytes = RunInto(cd, reinterpret_cast<const char*>(src), n * sizeof(wchar_t), sizeof(wchar_t), strict,
+                         def, out, direct ? static_cast<size_t>(dstLen) : bound, &used);
     if (bytes < 0 || bytes > INT_MAX) return 0;
     if (!direct && dstLen > 0) {
       if (bytes > dstLen) return 0;
@@ -332,8 +335,7 @@ int WideCharToMultiByte(unsigned codePage, unsigned flags, const wchar_t* src, i
 std::string AnsiToFsName(std::string_view ansi) {
   unsigned cp = AnsiCodePage();
   std::string out;
-  if (cp == CP_UTF8 || IsAscii(ansi) || !Recode(kFsName, IconvName(cp), ansi, out))
-    return std::string(ansi);
+  if (cp == CP_UTF8 || IsAscii(ansi) || !Recode(kFsName, IconvName(cp), ansi, out)) return std::string(ansi);
   return out;
 }
 

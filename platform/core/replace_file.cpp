@@ -25,7 +25,8 @@ class TempFile {
   bool Create(const std::string& folder) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = folder + ".kv" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+      std::string name =
+          folder + ".kv" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
       fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd_ >= 0) {
         path_ = name;
@@ -103,7 +104,9 @@ bool ReplaceFileAtomically(const std::string& fsPath, const std::function<bool(i
   TempFile tmp;
   if (!tmp.Create(folder)) return false;
   if (!write(tmp.fd())) return false;
-  int mode = options.mode >= 0 ? options.mode : hadOld && !S_ISLNK(st.st_mode) ? static_cast<int>(st.st_mode & 07777) : -1;
+  int mode = options.mode >= 0                ? options.mode
+             : hadOld && !S_ISLNK(st.st_mode) ? static_cast<int>(st.st_mode & 07777)
+                                              : -1;
   if (mode >= 0 && ::fchmod(tmp.fd(), static_cast<mode_t>(mode)) != 0 && errno != EPERM) return false;
   if (::fsync(tmp.fd()) != 0) return false;
   if (!tmp.Close()) return false;

@@ -341,9 +341,7 @@ int CString::Delete(int iIndex, int nCount) {
   return GetLength();
 }
 
-int CString::Compare(const char* psz) const {
-  return std::strcmp(m_s.c_str(), psz == nullptr ? "" : psz);
-}
+int CString::Compare(const char* psz) const { return std::strcmp(m_s.c_str(), psz == nullptr ? "" : psz); }
 
 int CString::CompareNoCase(const char* psz) const {
   const unsigned char* a = reinterpret_cast<const unsigned char*>(m_s.c_str());

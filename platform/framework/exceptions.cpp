@@ -66,14 +66,24 @@ int CFileException::OsErrorToException(LONG lOsError) {
   switch (lOsError) {
     case 0: return none;
     case ENOENT: return fileNotFound;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return badPath;
-    case EMFILE: case ENFILE: return tooManyOpenFiles;
-    case EACCES: case EPERM: case EISDIR: case EROFS: case EEXIST: return accessDenied;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return badPath;
+    case EMFILE:
+    case ENFILE: return tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case EEXIST: return accessDenied;
     case EBADF: return invalidFile;
     case EBUSY: return sharingViolation;
-    case ENOSPC: case EDQUOT: case EFBIG: return diskFull;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return diskFull;
     case EIO: return hardIO;
-    case ESPIPE: case EINVAL: return badSeek;
+    case ESPIPE:
+    case EINVAL: return badSeek;
     default: return genericException;
   }
 }

@@ -1,11 +1,11 @@
 // CFile over POSIX file descriptors.
 #include <kvplat/afx.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 #include <kvplat/codepage.h>
 

@@ -151,7 +151,8 @@ CString COleDateTime::Format(const char* pszFormat) const {
 CString COleDateTime::Format(DWORD dwFlags, LCID lcid) const {
   if (m_status == null) return CString();
   BSTR s = nullptr;
-  if (m_status != valid || FAILED(VarBstrFromDate(m_dt, lcid, dwFlags, &s))) return CString("Invalid DateTime");
+  if (m_status != valid || FAILED(VarBstrFromDate(m_dt, lcid, dwFlags, &s)))
+    return CString("Invalid DateTime");
   CString r = FromBstr(s);
   SysFreeString(s);
   return r;

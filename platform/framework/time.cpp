@@ -63,13 +63,34 @@ bool CTime::GetAsSystemTime(SYSTEMTIME& st) const {
   return true;
 }
 
-int CTime::GetYear() const { struct tm tm; return GetLocalTm(&tm)->tm_year + 1900; }
-int CTime::GetMonth() const { struct tm tm; return GetLocalTm(&tm)->tm_mon + 1; }
-int CTime::GetDay() const { struct tm tm; return GetLocalTm(&tm)->tm_mday; }
-int CTime::GetHour() const { struct tm tm; return GetLocalTm(&tm)->tm_hour; }
-int CTime::GetMinute() const { struct tm tm; return GetLocalTm(&tm)->tm_min; }
-int CTime::GetSecond() const { struct tm tm; return GetLocalTm(&tm)->tm_sec; }
-int CTime::GetDayOfWeek() const { struct tm tm; return GetLocalTm(&tm)->tm_wday + 1; }
+int CTime::GetYear() const {
+  struct tm tm;
+  return GetLocalTm(&tm)->tm_year + 1900;
+}
+int CTime::GetMonth() const {
+  struct tm tm;
+  return GetLocalTm(&tm)->tm_mon + 1;
+}
+int CTime::GetDay() const {
+  struct tm tm;
+  return GetLocalTm(&tm)->tm_mday;
+}
+int CTime::GetHour() const {
+  struct tm tm;
+  return GetLocalTm(&tm)->tm_hour;
+}
+int CTime::GetMinute() const {
+  struct tm tm;
+  return GetLocalTm(&tm)->tm_min;
+}
+int CTime::GetSecond() const {
+  struct tm tm;
+  return GetLocalTm(&tm)->tm_sec;
+}
+int CTime::GetDayOfWeek() const {
+  struct tm tm;
+  return GetLocalTm(&tm)->tm_wday + 1;
+}
 
 namespace {
 

@@ -34,7 +34,8 @@ std::string AnsiFromUtf8(std::string_view utf8) {
   if (utf8.empty()) return {};
   std::wstring wide;
   if (!MultiByteToWide(CP_UTF8, utf8, wide)) return std::string(utf8.size(), '?');
-  int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, "?", nullptr);
+  int n =
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, "?", nullptr);
   if (n <= 0) return std::string(wide.size(), '?');
   std::string out(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, "?", nullptr);

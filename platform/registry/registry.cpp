@@ -90,8 +90,12 @@ std::string fold(const std::string& utf8) {
 }
 
 // A name argument in either width, as UTF-8; false when it does not convert.
-bool nameArg(LPCSTR s, std::string& out) { return ansiToUtf8(s ? std::string_view(s) : std::string_view(), out); }
-bool nameArg(LPCWSTR s, std::string& out) { return wideToUtf8(s ? std::wstring_view(s) : std::wstring_view(), out); }
+bool nameArg(LPCSTR s, std::string& out) {
+  return ansiToUtf8(s ? std::string_view(s) : std::string_view(), out);
+}
+bool nameArg(LPCWSTR s, std::string& out) {
+  return wideToUtf8(s ? std::wstring_view(s) : std::wstring_view(), out);
+}
 
 std::vector<std::string> splitPath(const std::string& path) {
   std::vector<std::string> parts;
@@ -147,8 +151,8 @@ bool isPredefined(HKEY k) {
 std::string storePathOf(HKEY root) {
   const char* moved = std::getenv("KVLIB_REGISTRY_DIR");
   if (isUserRoot(root)) {
-    std::string dir = (moved && *moved) ? std::string(moved)
-                                         : envOr("XDG_CONFIG_HOME", homeDir() + "/.config") + "/kvlib";
+    std::string dir =
+        (moved && *moved) ? std::string(moved) : envOr("XDG_CONFIG_HOME", homeDir() + "/.config") + "/kvlib";
     return dir + "/user-registry.db";
   }
   if (isMachineRoot(root)) {
@@ -227,16 +231,17 @@ sqlite3* connect(const std::string& path) {
     return nullptr;
   }
   sqlite3* db = nullptr;
-  if (noteSqlite(db, sqlite3_open_v2(path.c_str(), &db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                     nullptr),
+  if (noteSqlite(db,
+                 sqlite3_open_v2(path.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
                  path.c_str()) != SQLITE_OK) {
     sqlite3_close(db);
     return nullptr;
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-  if (noteSqlite(db, sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), path.c_str()) != SQLITE_OK ||
+  if (noteSqlite(db, sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), path.c_str()) !=
+          SQLITE_OK ||
       noteSqlite(db, sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr), path.c_str()) != SQLITE_OK ||
       noteSqlite(db, sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), path.c_str()) != SQLITE_OK) {
     sqlite3_close(db);
@@ -251,7 +256,8 @@ sqlite3* connect(const std::string& path) {
 class Transaction {
  public:
   explicit Transaction(sqlite3* db) : db_(db) {
-    ok_ = noteSqlite(db_, sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), "begin") == SQLITE_OK;
+    ok_ = noteSqlite(db_, sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), "begin") ==
+          SQLITE_OK;
   }
   ~Transaction() {
     if (ok_ && !done_) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
@@ -644,8 +650,12 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, HKEY* result) 
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM access, HKEY* result) {
   return doOpen(key, subKey, access, result);
 }
-LONG RegOpenKeyA(HKEY key, LPCSTR subKey, HKEY* result) { return doOpen(key, subKey, KEY_ALL_ACCESS, result); }
-LONG RegOpenKeyW(HKEY key, LPCWSTR subKey, HKEY* result) { return doOpen(key, subKey, KEY_ALL_ACCESS, result); }
+LONG RegOpenKeyA(HKEY key, LPCSTR subKey, HKEY* result) {
+  return doOpen(key, subKey, KEY_ALL_ACCESS, result);
+}
+LONG RegOpenKeyW(HKEY key, LPCWSTR subKey, HKEY* result) {
+  return doOpen(key, subKey, KEY_ALL_ACCESS, result);
+}
 
 LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access, void*, HKEY* result,
                      LPDWORD disposition) {

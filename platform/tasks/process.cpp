@@ -56,8 +56,8 @@ class ProcessState {
   bool Status(int* status) {
     if (!child_) return false;
     siginfo_t info{};
-    if (waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(fd_), &info,
-               WEXITED | WNOHANG | WNOWAIT) != 0 ||
+    if (waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(fd_), &info, WEXITED | WNOHANG | WNOWAIT) !=
+            0 ||
         info.si_pid == 0)
       return false;
     if (status) *status = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;

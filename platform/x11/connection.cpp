@@ -51,9 +51,9 @@ struct ThreadConnection {
     if (!broken) XSync(dpy, False);  // late errors still find the trap
     {
       std::lock_guard<std::mutex> lock(g_mutex);
-      g_open.erase(std::remove_if(g_open.begin(), g_open.end(),
-                                  [this](const auto& e) { return e.first == dpy; }),
-                   g_open.end());
+      g_open.erase(
+          std::remove_if(g_open.begin(), g_open.end(), [this](const auto& e) { return e.first == dpy; }),
+          g_open.end());
     }
     XCloseDisplay(dpy);
     dpy = nullptr;
@@ -111,8 +111,8 @@ std::vector<unsigned long> Connection::Cardinals(Window w, Atom property, Atom t
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(dpy_, w, property, 0, 0x10000, False, type, &actualType, &format, &count,
-                         &after, &data) != Success)
+  if (XGetWindowProperty(dpy_, w, property, 0, 0x10000, False, type, &actualType, &format, &count, &after,
+                         &data) != Success)
     return out;
   if (data && actualType == type && format == 32) {
     const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
@@ -127,8 +127,8 @@ bool Connection::Bytes(Window w, Atom property, Atom type, std::string& out) con
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(dpy_, w, property, 0, 0x10000, False, type, &actualType, &format, &count,
-                         &after, &data) != Success)
+  if (XGetWindowProperty(dpy_, w, property, 0, 0x10000, False, type, &actualType, &format, &count, &after,
+                         &data) != Success)
     return false;
   bool ok = data && actualType == type && format == 8;
   if (ok) out.assign(reinterpret_cast<const char*>(data), count);

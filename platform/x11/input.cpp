@@ -1,8 +1,8 @@
 // Synthesised key strokes through the XTest extension.
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <X11/Xutil.h>
 
 #include "connection.h"
 #include "kvplat/x11.h"

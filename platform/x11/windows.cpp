@@ -44,8 +44,8 @@ std::string Title(const Connection& c, Window w) {
   if (!XGetWMName(c.dpy(), w, &prop)) return title;
   char** list = nullptr;
   int count = 0;
-  if (prop.value && Xutf8TextPropertyToTextList(c.dpy(), &prop, &list, &count) >= Success &&
-      list && count > 0 && list[0])
+  if (prop.value && Xutf8TextPropertyToTextList(c.dpy(), &prop, &list, &count) >= Success && list &&
+      count > 0 && list[0])
     title = list[0];
   if (list) XFreeStringList(list);
   if (prop.value) XFree(prop.value);

@@ -30,7 +30,8 @@ HeadingText CategoryHeading(const std::string& category, const std::optional<Pro
 }
 
 HeadingText FirstScreenHint() {
-  return {HeadingText::hint, "在左侧选择一个类别查看它的规格表；在下方查询表中选择规格和厚度，即可查到重量。"};
+  return {HeadingText::hint,
+          "在左侧选择一个类别查看它的规格表；在下方查询表中选择规格和厚度，即可查到重量。"};
 }
 
 HeadingText TableUnreadable(const std::string& category) {

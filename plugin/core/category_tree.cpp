@@ -11,7 +11,8 @@ std::string FoldAscii(std::string text) {
 
 }  // namespace
 
-std::vector<CategoryGroup> FilterCategories(const std::vector<CategoryGroup>& groups, const std::string& text) {
+std::vector<CategoryGroup> FilterCategories(const std::vector<CategoryGroup>& groups,
+                                            const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return groups;
   const std::string wanted = FoldAscii(text.substr(first, text.find_last_not_of(" \t") - first + 1));

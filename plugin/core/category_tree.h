@@ -25,7 +25,8 @@ std::vector<CategoryGroup> BuildCategoryTree(const RecordTable& meta);
 // when its label contains the text (Latin letters ignore case); a group whose own label contains
 // it keeps all its categories; other groups stay only with their matching categories, and go
 // when none is left. Blanks around the text are ignored; an empty text keeps everything.
-std::vector<CategoryGroup> FilterCategories(const std::vector<CategoryGroup>& groups, const std::string& text);
+std::vector<CategoryGroup> FilterCategories(const std::vector<CategoryGroup>& groups,
+                                            const std::string& text);
 
 // Number of characters of UTF-8 text (an invalid byte counts as one).
 size_t Utf8Length(const std::string& text);

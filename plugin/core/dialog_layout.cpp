@@ -7,17 +7,17 @@ namespace steelfolio {
 namespace {
 
 // Template pixels: margins and gaps of the template at an 8-point dialog font.
-constexpr int kLeft = 5;          // the left column's x
-constexpr int kTop = 3;           // tree and grid top
-constexpr int kGap = 5;           // between the left column and the grid
-constexpr int kRightMargin = 6;   // grid and button
-constexpr int kGridBottom = 35;   // grid bottom above the client's bottom, with the template's button
-constexpr int kGridToButton = 7;  // grid bottom above the button's top
+constexpr int kLeft = 5;             // the left column's x
+constexpr int kTop = 3;              // tree and grid top
+constexpr int kGap = 5;              // between the left column and the grid
+constexpr int kRightMargin = 6;      // grid and button
+constexpr int kGridBottom = 35;      // grid bottom above the client's bottom, with the template's button
+constexpr int kGridToButton = 7;     // grid bottom above the button's top
 constexpr int kBandAbovePanel = 57;  // band height (182) minus the panel's 125
 constexpr int kLabelOffset = 6, kPanelOffset = 24;  // label and panel below the band's top
-constexpr int kTreeToBand = 2;    // tree bottom above the band's top
-constexpr int kButtonBottom = 5;  // button bottom above the client's bottom
-constexpr int kSpacing = 3;       // between a filter, heading or calculator and its neighbour
+constexpr int kTreeToBand = 2;                      // tree bottom above the band's top
+constexpr int kButtonBottom = 5;                    // button bottom above the client's bottom
+constexpr int kSpacing = 3;  // between a filter, heading or calculator and its neighbour
 constexpr int kMinTree = 60, kMinGrid = 240, kMinLeft = 150;
 
 int Scaled(const LayoutMetrics& m, int px) { return static_cast<int>(std::lround(px * m.scale)); }
@@ -53,8 +53,8 @@ DialogLayout ComputeLayout(int width, int height, int leftWidth, const LayoutMet
   if (m.calculatorHeight > 0) l.calculator = Rect(x0, l.panel.Bottom() + spacing, left, m.calculatorHeight);
 
   // A button taller than the template's keeps its bottom margin and pushes the grid's bottom up.
-  l.button = Rect(width - Scaled(m, kRightMargin) - m.buttonWidth, height - Scaled(m, kButtonBottom) - m.buttonHeight,
-                  m.buttonWidth, m.buttonHeight);
+  l.button = Rect(width - Scaled(m, kRightMargin) - m.buttonWidth,
+                  height - Scaled(m, kButtonBottom) - m.buttonHeight, m.buttonWidth, m.buttonHeight);
   const int gridBottom = std::min(height - Scaled(m, kGridBottom), l.button.y - Scaled(m, kGridToButton));
 
   const int gridX = x0 + left + Scaled(m, kGap);
@@ -79,7 +79,8 @@ void MinimumClientSize(int leftWidth, const LayoutMetrics& m, int& width, int& h
   height = Scaled(m, kTop + kTreeToBand + kMinTree) + filter + band;
   // The grid's right side needs room for the heading, a few rows, and the button under it.
   const int heading = m.headingHeight > 0 ? m.headingHeight + Scaled(m, kSpacing) : 0;
-  const int belowGrid = std::max(Scaled(m, kGridBottom), Scaled(m, kGridToButton + kButtonBottom) + m.buttonHeight);
+  const int belowGrid =
+      std::max(Scaled(m, kGridBottom), Scaled(m, kGridToButton + kButtonBottom) + m.buttonHeight);
   height = std::max(height, Scaled(m, kTop + kMinTree) + heading + belowGrid);
   width = std::max(width, left + Scaled(m, kLeft + kGap + kRightMargin) + m.buttonWidth);
 }

@@ -16,11 +16,11 @@ struct LayoutRect {
 // except the button, the layout is the template's: tree 212 x (H - 187), grid (W - 228) x (H - 38)
 // at (222, 3), label at (5, H - 176), panel 212 x 125 at (5, H - 158), button at (W - 81, H - 28).
 struct LayoutMetrics {
-  double scale = 1.0;         // screen pixels per template pixel
-  int filterHeight = 0;       // the filter box over the tree; 0: none
-  int headingHeight = 0;      // the line above the grid; 0: none
-  int calculatorHeight = 0;   // the length calculator under the panel; 0: none
-  int panelHeight = 125;      // the lookup panel (template pixels before scaling)
+  double scale = 1.0;                       // screen pixels per template pixel
+  int filterHeight = 0;                     // the filter box over the tree; 0: none
+  int headingHeight = 0;                    // the line above the grid; 0: none
+  int calculatorHeight = 0;                 // the length calculator under the panel; 0: none
+  int panelHeight = 125;                    // the lookup panel (template pixels before scaling)
   int buttonWidth = 75, buttonHeight = 23;  // the exit button, screen pixels
 };
 

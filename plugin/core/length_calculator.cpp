@@ -37,7 +37,8 @@ LengthTotal TotalWeight(const std::string& weight, const std::string& unit, cons
   const bool whole = n.find_first_not_of("0123456789") == std::string::npos && n.size() <= 7;
   if (!whole || !ParseNumber(n, count) || count < 1 || count > 1e6) return {LengthTotal::invalid, {}};
   char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, perMetre * length * count, std::chars_format::fixed, 3);
+  const auto written =
+      std::to_chars(text, text + sizeof text, perMetre * length * count, std::chars_format::fixed, 3);
   return {LengthTotal::ready, std::string(text, written.ptr)};
 }
 

@@ -21,7 +21,9 @@ constexpr std::string_view kPipeWeight = "重量(Kg/m)";  // capital K: a label 
 
 }  // namespace
 
-bool LookupPanel::IsDimensionHeading(const std::string& heading) { return catalogue::IsDimensionHeading(heading); }
+bool LookupPanel::IsDimensionHeading(const std::string& heading) {
+  return catalogue::IsDimensionHeading(heading);
+}
 
 bool LookupPanel::IsMatrix() const {
   if (RowCount() < 3) return false;

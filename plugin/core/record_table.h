@@ -13,8 +13,8 @@ using FieldText = std::optional<std::string>;
 
 // Every record of "SELECT * FROM name", in the order the database returned them.
 struct RecordTable {
-  std::vector<std::string> fields;               // field names, in field order
-  std::vector<std::vector<FieldText>> records;   // one value per field
+  std::vector<std::string> fields;              // field names, in field order
+  std::vector<std::vector<FieldText>> records;  // one value per field
 
   // Index of the field with exactly this name, or -1.
   int FieldIndex(std::string_view name) const;

@@ -10,9 +10,9 @@
 namespace steelfolio {
 
 struct SizeTable {
-  int fieldCount = 0;                            // fields of the database table, the hidden one included
-  std::vector<std::string> headings;             // column k - 1 from field "k", k = 1 .. fieldCount - 1
-  std::vector<std::vector<std::string>> rows;    // null cells are ""
+  int fieldCount = 0;                          // fields of the database table, the hidden one included
+  std::vector<std::string> headings;           // column k - 1 from field "k", k = 1 .. fieldCount - 1
+  std::vector<std::vector<std::string>> rows;  // null cells are ""
 
   int Rows() const { return static_cast<int>(rows.size()); }
   int Cols() const { return static_cast<int>(headings.size()); }

@@ -24,12 +24,14 @@ bool ReadInt(HKEY key, const wchar_t* name, int& value) {
 
 bool WriteInt(HKEY key, const wchar_t* name, int value) {
   const DWORD data = static_cast<DWORD>(static_cast<int32_t>(value));
-  return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data) == ERROR_SUCCESS;
+  return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data) ==
+         ERROR_SUCCESS;
 }
 
 bool ReadText(HKEY key, const wchar_t* name, std::string& value) {
   DWORD type = 0, size = 0;
-  if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ) return false;
+  if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
+    return false;
   std::vector<wchar_t> buf(size / sizeof(wchar_t) + 1, L'\0');
   DWORD got = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
   if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &got) != ERROR_SUCCESS)
@@ -54,8 +56,9 @@ ViewerState LoadViewerState() {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, kViewerStateKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return state;
   ScreenRect r;
-  if (ReadInt(key, L"WindowX", r.x) && ReadInt(key, L"WindowY", r.y) && ReadInt(key, L"WindowWidth", r.width) &&
-      ReadInt(key, L"WindowHeight", r.height) && r.width > 0 && r.height > 0) {
+  if (ReadInt(key, L"WindowX", r.x) && ReadInt(key, L"WindowY", r.y) &&
+      ReadInt(key, L"WindowWidth", r.width) && ReadInt(key, L"WindowHeight", r.height) && r.width > 0 &&
+      r.height > 0) {
     state.hasWindow = true;
     state.window = r;
   }
@@ -71,16 +74,18 @@ ViewerState LoadViewerState() {
 
 bool SaveViewerState(const ViewerState& state) {
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kViewerStateKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kViewerStateKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
     return false;
   bool ok = true;
   if (state.hasWindow) {
     ok = WriteInt(key, L"WindowX", state.window.x) && WriteInt(key, L"WindowY", state.window.y) &&
-         WriteInt(key, L"WindowWidth", state.window.width) && WriteInt(key, L"WindowHeight", state.window.height);
+         WriteInt(key, L"WindowWidth", state.window.width) &&
+         WriteInt(key, L"WindowHeight", state.window.height);
   }
-  ok = ok && WriteInt(key, L"Maximized", state.maximized ? 1 : 0) && WriteText(key, L"LastGroup", state.lastGroup) &&
-       WriteText(key, L"LastCategory", state.lastCategory) && WriteInt(key, L"LeftWidth", state.leftWidth);
+  ok = ok && WriteInt(key, L"Maximized", state.maximized ? 1 : 0) &&
+       WriteText(key, L"LastGroup", state.lastGroup) && WriteText(key, L"LastCategory", state.lastCategory) &&
+       WriteInt(key, L"LeftWidth", state.leftWidth);
   RegCloseKey(key);
   return ok;
 }

@@ -15,7 +15,7 @@ struct ViewerState {
   bool hasWindow = false;  // false: nothing saved yet, the dialog takes its template size
   ScreenRect window;       // outer rectangle in screen pixels
   bool maximized = false;
-  std::string lastGroup;     // labels of the last selected category and its group (UTF-8)
+  std::string lastGroup;  // labels of the last selected category and its group (UTF-8)
   std::string lastCategory;
   int leftWidth = 0;  // width of the tree column set with the splitter; 0: the template's
 

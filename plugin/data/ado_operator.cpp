@@ -48,8 +48,7 @@ adoOperator::adoOperator(const char* path, short useAce) : m_useAce(useAce) {
 
 adoOperator::~adoOperator() { CloseAll(); }
 
-std::string adoOperator::BuildConnectionString(const char* path, const char* user,
-                                               const char* password) {
+std::string adoOperator::BuildConnectionString(const char* path, const char* user, const char* password) {
   if (!path || !FileExist(path)) return std::string();
   if (!user || !*user) user = kDefaultUser;
   if (!password) password = "";
@@ -93,8 +92,7 @@ _RecordsetPtr adoOperator::OpenRecordset(const char* sql) {
     CloseRecordset();
     if (!m_recordset && FAILED(m_recordset.CreateInstance())) return nullptr;
     try {
-      m_recordset->Open(_variant_t(sql ? sql : ""), m_connection, adOpenStatic, adLockOptimistic,
-                        adCmdText);
+      m_recordset->Open(_variant_t(sql ? sql : ""), m_connection, adOpenStatic, adLockOptimistic, adCmdText);
     } catch (const _com_error&) {
       return nullptr;
     }
@@ -113,8 +111,7 @@ void adoOperator::CloseRecordset() {
   }
   try {
     if (m_recordset && m_recordset->GetState() != adStateClosed) m_recordset->Close();
-  } catch (const _com_error&) {
-  }
+  } catch (const _com_error&) {}
 }
 
 void adoOperator::ReleaseRecordset() {
@@ -126,7 +123,6 @@ void adoOperator::CloseAll() {
   ReleaseRecordset();
   try {
     if (m_connection && m_connection->GetState() != adStateClosed) m_connection->Close();
-  } catch (const _com_error&) {
-  }
+  } catch (const _com_error&) {}
   m_connection = nullptr;
 }

@@ -42,9 +42,9 @@ class adoOperator {
   _RecordsetPtr OpenRecordset(const char* sql);
 
   // These never raise.
-  void CloseRecordset();   // disposes of a staged file, closes the recordset if open
-  void ReleaseRecordset(); // CloseRecordset, then drops the recordset object
-  void CloseAll();         // ReleaseRecordset, closes and drops the connection
+  void CloseRecordset();    // disposes of a staged file, closes the recordset if open
+  void ReleaseRecordset();  // CloseRecordset, then drops the recordset object
+  void CloseAll();          // ReleaseRecordset, closes and drops the connection
 
   const std::string& GetPath() const { return m_path; }
   const std::string& GetUser() const { return m_user; }

@@ -16,10 +16,14 @@ std::string WideToUtf8(const std::wstring& w) { return ToUtf8(wxString(w)); }
 // var2Str writes it.
 FieldText ValueText(const _variant_t& value) {
   if (value.vt == VT_EMPTY || value.vt == VT_NULL) return std::nullopt;
-  if (value.vt == VT_BSTR) return WideToUtf8(value.bstrVal ? std::wstring(value.bstrVal, SysStringLen(value.bstrVal)) : std::wstring());
+  if (value.vt == VT_BSTR)
+    return WideToUtf8(value.bstrVal ? std::wstring(value.bstrVal, SysStringLen(value.bstrVal))
+                                    : std::wstring());
   const CString text = KvLib::Convert::var2Str(value);
   std::wstring wide;
-  if (!kvplat::MultiByteToWide(kvplat::AnsiCodePage(), std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())), wide))
+  if (!kvplat::MultiByteToWide(kvplat::AnsiCodePage(),
+                               std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())),
+                               wide))
     return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
   return WideToUtf8(wide);
 }

@@ -11,8 +11,9 @@ namespace steelfolio {
 ConnectionFailureBox::ConnectionFailureBox(wxWindow* parent, const wxString& caption, const wxString& text)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  row->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_WARNING, wxART_MESSAGE_BOX)), 0,
-           wxALL, FromDIP(12));
+  row->Add(
+      new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_WARNING, wxART_MESSAGE_BOX)), 0,
+      wxALL, FromDIP(12));
   auto* message = new wxStaticText(this, wxID_ANY, text);
   message->Wrap(FromDIP(520));
   row->Add(message, 1, wxTOP | wxBOTTOM | wxRIGHT, FromDIP(12));

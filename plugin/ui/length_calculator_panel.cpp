@@ -16,7 +16,8 @@ LengthCalculatorPanel::LengthCalculatorPanel(wxWindow* parent, wxWindowID id) : 
   const int field = GetTextExtent("000000").GetWidth() + FromDIP(16);
   length_->SetMinSize(wxSize(field, -1));
   pieces_->SetMinSize(wxSize(field * 3 / 4, -1));
-  total_ = new wxStaticText(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+  total_ = new wxStaticText(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                            wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
 
   auto* inputs = new wxBoxSizer(wxHORIZONTAL);
   inputs->Add(new wxStaticText(this, wxID_ANY, L"长度(m)"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(3));
@@ -44,7 +45,9 @@ void LengthCalculatorPanel::Update() {
   wxString text;
   switch (t.status) {
     case LengthTotal::ready: text = L"合计：" + FromUtf8(t.text) + L" kg"; break;
-    case LengthTotal::incomplete: text = weight_.empty() ? L"合计：先查出每米重量" : L"合计：输入长度和根数"; break;
+    case LengthTotal::incomplete:
+      text = weight_.empty() ? L"合计：先查出每米重量" : L"合计：输入长度和根数";
+      break;
     case LengthTotal::invalid: text = L"合计：长度须大于 0，根数为正整数"; break;
     case LengthTotal::notAWeight: text = L"合计：仅适用于每米重量"; break;
   }

@@ -139,8 +139,9 @@ void LViewG::FitColumns() {
     std::vector<const std::string*> longest;
     for (int r = 0; r < t.Rows(); ++r) longest.push_back(&t.Cell(r, c));
     const size_t keep = std::min<size_t>(4, longest.size());
-    std::partial_sort(longest.begin(), longest.begin() + static_cast<std::ptrdiff_t>(keep), longest.end(),
-                      [](const std::string* a, const std::string* b) { return Utf8Length(*a) > Utf8Length(*b); });
+    std::partial_sort(
+        longest.begin(), longest.begin() + static_cast<std::ptrdiff_t>(keep), longest.end(),
+        [](const std::string* a, const std::string* b) { return Utf8Length(*a) > Utf8Length(*b); });
     dc.SetFont(GetDefaultCellFont());
     for (size_t k = 0; k < keep; ++k) {
       dc.GetTextExtent(FromUtf8(*longest[k]), &w, &h);
@@ -171,7 +172,8 @@ void LViewG::WatchKeyHeading() {
   m_colFrozenLabelWin->Bind(wxEVT_LEFT_DOWN, &LViewG::OnKeyHeadingMouse, this);
   m_colFrozenLabelWin->Bind(wxEVT_LEFT_UP, &LViewG::OnKeyHeadingMouse, this);
   m_colFrozenLabelWin->Bind(wxEVT_MOTION, &LViewG::OnKeyHeadingMouse, this);
-  m_colFrozenLabelWin->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { keyDragFrom_ = -1; });
+  m_colFrozenLabelWin->Bind(wxEVT_MOUSE_CAPTURE_LOST,
+                            [this](wxMouseCaptureLostEvent&) { keyDragFrom_ = -1; });
 }
 
 void LViewG::OnKeyHeadingMouse(wxMouseEvent& event) {

@@ -49,7 +49,7 @@ class LViewG : public wxGrid {
 
   SizeGridTable* table_ = nullptr;  // owned by the grid
   bool keyHeadingWatched_ = false;
-  int keyDragFrom_ = -1;   // widening the key column: the mouse x where it started, or -1
+  int keyDragFrom_ = -1;  // widening the key column: the mouse x where it started, or -1
   int keyDragWidth_ = 0;
 };
 

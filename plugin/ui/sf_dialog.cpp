@@ -2,9 +2,9 @@
 
 #include <wx/dcclient.h>
 #include <wx/display.h>
+#include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/log.h>
-#include <wx/file.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/settings.h>
@@ -87,7 +87,8 @@ CSFDialog::CSFDialog(wxWindow* parent, SFDialogOptions options) : options_(std::
   tree_->Bind(wxEVT_TREE_SEL_CHANGED, &CSFDialog::OnSelChanged, this);
   tree_->Bind(wxEVT_TREE_ITEM_EXPANDED, &CSFDialog::OnItemExpanded, this);
   tree_->Bind(wxEVT_TREE_ITEM_COLLAPSED, &CSFDialog::OnItemCollapsed, this);
-  tree_->Bind(wxEVT_TREE_ITEM_GETTOOLTIP, [this](wxTreeEvent& e) { e.SetToolTip(tree_->GetItemText(e.GetItem())); });
+  tree_->Bind(wxEVT_TREE_ITEM_GETTOOLTIP,
+              [this](wxTreeEvent& e) { e.SetToolTip(tree_->GetItemText(e.GetItem())); });
   filter_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { ApplyFilter(filter_->GetValue()); });
   copy_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { grid_->CopySelection(); });
   export_->Bind(wxEVT_BUTTON, &CSFDialog::OnExportButton, this);
@@ -103,7 +104,8 @@ CSFDialog::~CSFDialog() {
 void CSFDialog::OnInitDialog() {
   const std::string appDir = options_.appDir.empty() ? ProgramFolder() : options_.appDir;
   const std::string parentDir = ParentFolder(appDir);
-  database_ = LocateDatabase(appDir, parentDir, [](const std::string& path) { return FileExist(path.c_str()) != 0; });
+  database_ =
+      LocateDatabase(appDir, parentDir, [](const std::string& path) { return FileExist(path.c_str()) != 0; });
   source_ = options_.openSource ? options_.openSource(database_) : OpenCatalogue(database_);
   if (!Connected()) {
     const wxString text = FromUtf8(ConnectionFailureText(DatabaseCandidates(appDir, parentDir), database_,
@@ -155,7 +157,8 @@ void CSFDialog::OnInitDialog() {
 
   const int extra = metrics_.filterHeight + metrics_.calculatorHeight + 2 * FromDIP(3) +
                     FromDIP(metrics_.panelHeight - 125);
-  SetClientSize(FromDIP(kTemplateWidth) + leftWidth_ - FromDIP(kTemplateLeftWidth), FromDIP(kTemplateHeight) + extra);
+  SetClientSize(FromDIP(kTemplateWidth) + leftWidth_ - FromDIP(kTemplateLeftWidth),
+                FromDIP(kTemplateHeight) + extra);
   RestoreState();
   ApplyLayout(GetClientSize());
   normalRect_ = GetRect();
@@ -193,7 +196,9 @@ void CSFDialog::SetHeading(const HeadingText& heading) {
   heading_->SetToolTip(text);
   wxFont font = GetFont();
   switch (heading.kind) {
-    case HeadingText::hint: heading_->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)); break;
+    case HeadingText::hint:
+      heading_->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+      break;
     case HeadingText::category:
       heading_->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
       font.MakeBold();
@@ -225,7 +230,8 @@ void CSFDialog::FillTree(const std::vector<CategoryGroup>& groups) {
   const bool filtered = filter_ && !filter_->GetValue().empty();
   wxTreeItemId current;
   for (const auto& group : groups) {
-    const wxTreeItemId g = tree_->AppendItem(root, FromUtf8(group.label), kImageFolderClosed, kImageFolderClosed);
+    const wxTreeItemId g =
+        tree_->AppendItem(root, FromUtf8(group.label), kImageFolderClosed, kImageFolderClosed);
     for (const auto& category : group.categories) {
       const wxTreeItemId c = tree_->AppendItem(g, FromUtf8(category), kImageLeaf, kImageLeaf);
       if (group.label == group_ && category == category_) current = c;
@@ -360,8 +366,7 @@ void CSFDialog::OnCharHook(wxKeyEvent& event) {
     case WXK_ESCAPE:
       if (panel_ && panel_->IsCellEditControlEnabled()) panel_->CancelEdit();
       return;
-    default:
-      event.Skip();
+    default: event.Skip();
   }
 }
 
@@ -440,7 +445,8 @@ void CSFDialog::RestoreState() {
   if (loaded_.leftWidth > 0) leftWidth_ = loaded_.leftWidth;
   if (loaded_.hasWindow) {
     const int display = wxDisplay::GetFromWindow(this);
-    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const wxRect area =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
     const wxSize least = ClientToWindowSize(GetMinClientSize());
     const ScreenRect r = FitOnScreen(loaded_.window, {area.x, area.y, area.width, area.height},
                                      std::max(least.GetWidth(), 0), std::max(least.GetHeight(), 0));

@@ -37,9 +37,19 @@ struct SFDialogOptions {
 
 // Control and window ids of the dialog.
 enum {
-  kIdDialog = 9000, kIdTree = 9001, kIdGrid = 9002, kIdPanel = 9003,
-  kIdGridFrame = 9005, kIdPanelFrame = 9006, kIdPanelLabel = 9008,
-  kIdFilter = 9010, kIdHeading = 9011, kIdCalculator = 9012, kIdCopy = 9013, kIdExport = 9014, kIdPrint = 9015
+  kIdDialog = 9000,
+  kIdTree = 9001,
+  kIdGrid = 9002,
+  kIdPanel = 9003,
+  kIdGridFrame = 9005,
+  kIdPanelFrame = 9006,
+  kIdPanelLabel = 9008,
+  kIdFilter = 9010,
+  kIdHeading = 9011,
+  kIdCalculator = 9012,
+  kIdCopy = 9013,
+  kIdExport = 9014,
+  kIdPrint = 9015
 };
 
 class CSFDialog : public wxDialog {
@@ -122,19 +132,19 @@ class CSFDialog : public wxDialog {
   LViewGrid* panel_ = nullptr;
   LengthCalculatorPanel* calculator_ = nullptr;
   LayoutMetrics metrics_;
-  int leftWidth_ = 0;          // 0: the template's
-  int dragFrom_ = -1;          // sash drag: the mouse x where it started, or -1
-  int dragWidth_ = 0;          // the left width when the drag started
-  bool fillingTree_ = false;   // the tree is being rebuilt: its selection events load nothing
+  int leftWidth_ = 0;         // 0: the template's
+  int dragFrom_ = -1;         // sash drag: the mouse x where it started, or -1
+  int dragWidth_ = 0;         // the left width when the drag started
+  bool fillingTree_ = false;  // the tree is being rebuilt: its selection events load nothing
   DatabaseLocation database_;
   std::unique_ptr<CatalogueSource> source_;
   std::vector<CategoryGroup> categories_;
-  RecordTable provenance_;     // the provenance table, empty when the catalogue has none
+  RecordTable provenance_;        // the provenance table, empty when the catalogue has none
   std::string group_, category_;  // what the grid shows
-  SizeTable table_;            // the table the grid shows
+  SizeTable table_;               // the table the grid shows
   HeadingText headingText_;
-  wxRect normalRect_;          // the window's rectangle when last neither maximised nor minimised
-  ViewerState loaded_;         // what the last run left
+  wxRect normalRect_;   // the window's rectangle when last neither maximised nor minimised
+  ViewerState loaded_;  // what the last run left
 };
 
 }  // namespace steelfolio

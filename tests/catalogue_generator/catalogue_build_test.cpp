@@ -21,8 +21,8 @@ class CatalogueBuild : public ::testing::Test {
 
   // Runs the tool; returns its exit status and keeps its error output in err_.
   int Run(const fs::path& sources, const fs::path& out) {
-    std::string cmd = std::string("'") + KV_CATALOGUE_BUILD + "' '" + sources.string() + "' '" + out.string() +
-                      "' 2>'" + (dir_ / "err.txt").string() + "'";
+    std::string cmd = std::string("'") + KV_CATALOGUE_BUILD + "' '" + sources.string() + "' '" +
+                      out.string() + "' 2>'" + (dir_ / "err.txt").string() + "'";
     int status = std::system(cmd.c_str());
     err_ = Slurp(dir_ / "err.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -46,7 +46,8 @@ TEST_F(CatalogueBuild, BadSourceKeepsTheOldDatabase) {
   kvtest::WriteFile(out.string(), "previous database");
   kvtest::WriteFile((dir_ / "src" / "a.txt").string(), "group 测试组\ntable 测试\nbogus line\n");
   EXPECT_EQ(Run(dir_ / "src", out), 1);
-  EXPECT_NE(err_.find((dir_ / "src" / "a.txt").string() + ":3: unknown line 'bogus'"), std::string::npos) << err_;
+  EXPECT_NE(err_.find((dir_ / "src" / "a.txt").string() + ":3: unknown line 'bogus'"), std::string::npos)
+      << err_;
   EXPECT_EQ(Slurp(out), "previous database");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3) << "no stray files";
 }

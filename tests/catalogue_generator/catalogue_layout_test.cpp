@@ -86,15 +86,17 @@ TEST(CatalogueLayout, MetadataGroupsEveryCategoryOnce) {
 TEST(CatalogueLayout, TreeKeepsItsGroupsAndPlacesTheNewCategories) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> kTree = {
       {"扁钢", {"热轧扁钢", "冷拉扁钢"}},
-      {"角钢", {"热轧等边角钢", "热轧等边角钢（面积）", "热轧不等边角钢", "低合金等边角钢",
-                "不锈钢0Cr17系列等边角钢", "不锈钢1Cr17系列等边角钢", "不锈钢1Cr18系列等边角钢"}},
+      {"角钢",
+       {"热轧等边角钢", "热轧等边角钢（面积）", "热轧不等边角钢", "低合金等边角钢", "不锈钢0Cr17系列等边角钢",
+        "不锈钢1Cr17系列等边角钢", "不锈钢1Cr18系列等边角钢"}},
       {"型钢", {"热轧工字钢", "热轧槽钢", "热轧H型钢"}},
       {"钢棒", {"热轧圆钢", "热轧方钢", "热轧六角钢", "热轧八角钢", "热轧带肋钢筋"}},
       {"钢轨", {"轻轨", "重轨"}},
       {"无缝钢管", {"热轧无缝钢管", "冷拔无缝钢管"}},
       {"焊接钢管", {"直缝电焊钢管", "螺旋埋弧焊接钢管", "普通焊接钢管", "加厚焊接钢管", "镀锌钢管"}},
-      {"异型钢管", {"冷拔方形无缝钢管", "热轧方形钢管", "热轧矩形钢管", "椭圆形无缝钢管", "平椭圆形无缝钢管",
-                    "正六角形无缝钢管", "不等边六角形无缝钢管"}},
+      {"异型钢管",
+       {"冷拔方形无缝钢管", "热轧方形钢管", "热轧矩形钢管", "椭圆形无缝钢管", "平椭圆形无缝钢管",
+        "正六角形无缝钢管", "不等边六角形无缝钢管"}},
       {"钢丝及钢板网", {"预应力砼用轧痕钢丝", "钢板网", "低碳钢丝"}},
       {"钢板", {"热轧钢板", "冷轧钢板"}},
   };
@@ -102,8 +104,10 @@ TEST(CatalogueLayout, TreeKeepsItsGroupsAndPlacesTheNewCategories) {
   const catalogue::Table* meta = Find("元信息");
   ASSERT_NE(meta, nullptr);
   for (size_t r = 0; r < meta->rows.size(); ++r) {
-    if (Chars(Field(*meta, r, 1)) == 1) tree.push_back({Field(*meta, r, 2), {}});
-    else if (!tree.empty()) tree.back().second.push_back(Field(*meta, r, 2));
+    if (Chars(Field(*meta, r, 1)) == 1)
+      tree.push_back({Field(*meta, r, 2), {}});
+    else if (!tree.empty())
+      tree.back().second.push_back(Field(*meta, r, 2));
   }
   EXPECT_EQ(tree, kTree);
 }
@@ -112,7 +116,8 @@ TEST(CatalogueLayout, ProvenanceTableDescribesEveryCategory) {
   const catalogue::Table* p = Find("出处");
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(&Shipped().back(), p);
-  const std::vector<std::string> kFields = {"ID", "category", "standard", "unit", "formula", "rounding", "confidence"};
+  const std::vector<std::string> kFields = {"ID",      "category", "standard",  "unit",
+                                            "formula", "rounding", "confidence"};
   ASSERT_EQ(p->columns.size(), kFields.size());
   for (size_t k = 0; k < kFields.size(); ++k) {
     EXPECT_EQ(p->columns[k].name, kFields[k]);
@@ -150,9 +155,9 @@ TEST(CatalogueLayout, ProvenanceTableDescribesEveryCategory) {
 }
 
 TEST(CatalogueLayout, MatrixCategoriesHaveKeyHeadingDimensionsAndThicknesses) {
-  const std::set<std::string> kDimensions = {"短节距(mm)", "长节距(mm)", "长边外径(mm)", "短边外径(mm)",
-                                             "边宽(mm)", "长轴外径(mm)", "短轴外径(mm)", "长边宽(mm)",
-                                             "短边宽(mm)"};
+  const std::set<std::string> kDimensions = {"短节距(mm)",   "长节距(mm)", "长边外径(mm)",
+                                             "短边外径(mm)", "边宽(mm)",   "长轴外径(mm)",
+                                             "短轴外径(mm)", "长边宽(mm)", "短边宽(mm)"};
   const struct {
     const char* name;
     const char* keyHeading;
@@ -222,9 +227,9 @@ TEST(CatalogueLayout, RowCategoriesPutTheWeightSecond) {
   }
   // Further categories, shown by the generic row panel: key, then the weight in the panel's first
   // read-only row, then the rest.
-  const std::set<std::string> kPlain = {"热轧圆钢", "热轧方钢", "热轧六角钢", "热轧八角钢", "热轧带肋钢筋",
-                                        "热轧工字钢", "热轧槽钢", "热轧H型钢", "轻轨", "重轨", "低碳钢丝",
-                                        "热轧钢板", "冷轧钢板"};
+  const std::set<std::string> kPlain = {"热轧圆钢",   "热轧方钢", "热轧六角钢", "热轧八角钢", "热轧带肋钢筋",
+                                        "热轧工字钢", "热轧槽钢", "热轧H型钢",  "轻轨",       "重轨",
+                                        "低碳钢丝",   "热轧钢板", "冷轧钢板"};
   for (const std::string& name : kPlain) {
     SCOPED_TRACE(name);
     const catalogue::Table* t = Find(name);
@@ -258,7 +263,8 @@ TEST(CatalogueLayout, ReadmeListsEveryCategoryOnce) {
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(readme.find(start, at + 1), std::string::npos) << "listed twice";
     const std::string line = readme.substr(at + 1, readme.find('\n', at + 1) - at - 1);
-    for (size_t k : {2u, 3u, 6u}) EXPECT_NE(line.find("| " + Field(*p, r - 1, k) + " |"), std::string::npos) << line;
+    for (size_t k : {2u, 3u, 6u})
+      EXPECT_NE(line.find("| " + Field(*p, r - 1, k) + " |"), std::string::npos) << line;
   }
 }
 

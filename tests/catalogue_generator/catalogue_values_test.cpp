@@ -74,10 +74,9 @@ TEST(CatalogueValues, WeldedPipeTablesMatchTheNominalSizeTable) {
     const char* ordinary;
     const char* thick;
   } kRows[] = {
-      {"6", "0.39", "0.46"},    {"8", "0.62", "0.73"},    {"10", "0.82", "0.97"},
-      {"15", "1.26", "1.45"},   {"20", "1.63", "2.01"},   {"25", "2.42", "2.91"},
-      {"32", "3.13", "3.78"},   {"40", "3.84", "4.59"},   {"50", "4.88", "6.16"},
-      {"65", "6.64", "7.88"},   {"80", "8.34", "9.81"},   {"100", "10.85", "13.44"},
+      {"6", "0.39", "0.46"},     {"8", "0.62", "0.73"},     {"10", "0.82", "0.97"}, {"15", "1.26", "1.45"},
+      {"20", "1.63", "2.01"},    {"25", "2.42", "2.91"},    {"32", "3.13", "3.78"}, {"40", "3.84", "4.59"},
+      {"50", "4.88", "6.16"},    {"65", "6.64", "7.88"},    {"80", "8.34", "9.81"}, {"100", "10.85", "13.44"},
       {"125", "13.42", "18.24"}, {"150", "17.81", "21.63"},
   };
   for (const auto& r : kRows) {
@@ -128,15 +127,17 @@ std::vector<std::string> Keys(const std::string& table) {
 
 TEST(CatalogueValues, SectionTablesHoldTheWholeSeries) {
   EXPECT_EQ(Keys("热轧工字钢"),
-            (std::vector<std::string>{"10",  "12",  "12.6", "14",  "16",  "18",  "20a", "20b", "22a", "22b", "24a", "24b",
-                                      "25a", "25b", "27a",  "27b", "28a", "28b", "30a", "30b", "30c", "32a", "32b", "32c",
-                                      "36a", "36b", "36c",  "40a", "40b", "40c", "45a", "45b", "45c", "50a", "50b", "50c",
+            (std::vector<std::string>{"10",  "12",  "12.6", "14",  "16",  "18",  "20a", "20b", "22a",
+                                      "22b", "24a", "24b",  "25a", "25b", "27a", "27b", "28a", "28b",
+                                      "30a", "30b", "30c",  "32a", "32b", "32c", "36a", "36b", "36c",
+                                      "40a", "40b", "40c",  "45a", "45b", "45c", "50a", "50b", "50c",
                                       "55a", "55b", "55c",  "56a", "56b", "56c", "63a", "63b", "63c"}));
-  EXPECT_EQ(Keys("热轧槽钢"),
-            (std::vector<std::string>{"5",   "6.3", "6.5", "8",   "10",  "12",  "12.6", "14a", "14b", "16a", "16b",
-                                      "18a", "18b", "20a", "20b", "22a", "22b", "24a",  "24b", "24c", "25a", "25b",
-                                      "25c", "27a", "27b", "27c", "28a", "28b", "28c",  "30a", "30b", "30c", "32a",
-                                      "32b", "32c", "36a", "36b", "36c", "40a", "40b",  "40c"}));
+  EXPECT_EQ(
+      Keys("热轧槽钢"),
+      (std::vector<std::string>{"5",   "6.3", "6.5", "8",   "10",  "12",  "12.6", "14a", "14b", "16a", "16b",
+                                "18a", "18b", "20a", "20b", "22a", "22b", "24a",  "24b", "24c", "25a", "25b",
+                                "25c", "27a", "27b", "27c", "28a", "28b", "28c",  "30a", "30b", "30c", "32a",
+                                "32b", "32c", "36a", "36b", "36c", "40a", "40b",  "40c"}));
 }
 
 TEST(CatalogueValues, SectionsMatchTheThreeDecimalTables) {
@@ -181,17 +182,17 @@ TEST(CatalogueValues, HBeamsMatchThePrintedTable) {
     const char* weight;  // 3 significant figures
     const char* area;    // 4 significant figures
   } kCases[] = {
-      {"HW100×100", "16.9", "21.58"},       // printed area truncated (formula 21.589)
-      {"HW175×175", "40.4", "51.42"},       // printed area truncated (formula 51.425)
+      {"HW100×100", "16.9", "21.58"},  // printed area truncated (formula 21.589)
+      {"HW175×175", "40.4", "51.42"},  // printed area truncated (formula 51.425)
       {"HW300×300", "93.0", "118.5"},
-      {"HW498×432", "604", "770.0"},        // printed area truncated (formula 770.053)
+      {"HW498×432", "604", "770.0"},  // printed area truncated (formula 770.053)
       {"HM440×300", "121", "153.9"},
       {"HM148×100", "20.7", "26.34"},
-      {"HN650×300", "159", "202.1"},        // no printed area; r inferred
+      {"HN650×300", "159", "202.1"},  // no printed area; r inferred
       {"HN475×151.5", "67.6", "86.15"},
       {"HN1008×302", "345", "439.3"},
       {"HT95×48", "5.98", "7.621"},
-      {"HT139×97", "10.5", "13.44"},        // printed 10.6, which no root radius gives
+      {"HT139×97", "10.5", "13.44"},  // printed 10.6, which no root radius gives
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.key);
@@ -254,8 +255,8 @@ TEST(CatalogueValues, PlateRebarAndWireMatchPrintedFigures) {
   EXPECT_EQ(cold.front(), "0.2");
   EXPECT_EQ(cold.back(), "5");
   EXPECT_EQ(std::count(cold.begin(), cold.end(), "1.25"), 0);
-  EXPECT_EQ(Keys("热轧带肋钢筋"), (std::vector<std::string>{"6", "8", "10", "12", "14", "16", "18", "20", "22", "25",
-                                                            "28", "32", "36", "40", "50"}));
+  EXPECT_EQ(Keys("热轧带肋钢筋"), (std::vector<std::string>{"6", "8", "10", "12", "14", "16", "18", "20",
+                                                            "22", "25", "28", "32", "36", "40", "50"}));
 }
 
 }  // namespace

@@ -47,20 +47,14 @@ TEST(CatalogueRational, RoundsTiesToEven) {
     int decimals;
     const char* expected;
   } const kCases[] = {
-      {"0.785", 2, "0.78"},     // exact tie, even neighbour below (flat bar 20×5)
-      {"0.775", 2, "0.78"},     // exact tie, even neighbour above
-      {"0.7850001", 2, "0.79"}, // just above the tie
-      {"0.7849999", 2, "0.78"},
-      {"2.5", 0, "2"},
-      {"3.5", 0, "4"},
-      {"-0.785", 2, "-0.78"},
-      {"-0.775", 2, "-0.78"},
-      {"0.0005", 3, "0.000"},
-      {"0.0015", 3, "0.002"},
-      {"3.77", 3, "3.770"},     // trailing zeros are kept
-      {"99.995", 2, "100.00"},  // carry into a new digit (tie, 9 is odd)
-      {"0", 2, "0.00"},
-      {"12", 0, "12"},
+      {"0.785", 2, "0.78"},      // exact tie, even neighbour below (flat bar 20×5)
+      {"0.775", 2, "0.78"},      // exact tie, even neighbour above
+      {"0.7850001", 2, "0.79"},  // just above the tie
+      {"0.7849999", 2, "0.78"}, {"2.5", 0, "2"},        {"3.5", 0, "4"},
+      {"-0.785", 2, "-0.78"},   {"-0.775", 2, "-0.78"}, {"0.0005", 3, "0.000"},
+      {"0.0015", 3, "0.002"},   {"3.77", 3, "3.770"},  // trailing zeros are kept
+      {"99.995", 2, "100.00"},                         // carry into a new digit (tie, 9 is odd)
+      {"0", 2, "0.00"},         {"12", 0, "12"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.value);

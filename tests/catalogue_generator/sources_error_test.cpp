@@ -34,10 +34,10 @@ class CatalogueSources : public ::testing::Test {
 
 // A valid file; each case replaces one line ("@N" in the case is that line's text).
 const char* const kHeader =
-    "group 测试组\n"            // 1
-    "table 测试圆钢\n"          // 2
-    "standard GB/T 0000\n"      // 3
-    "layout rows\n";            // 4
+    "group 测试组\n"        // 1
+    "table 测试圆钢\n"      // 2
+    "standard GB/T 0000\n"  // 3
+    "layout rows\n";        // 4
 
 // The provenance lines every table needs, inserted after each 'standard' line of text.
 std::string WithProvenance(std::string text) {
@@ -48,10 +48,9 @@ std::string WithProvenance(std::string text) {
 }
 
 TEST_F(CatalogueSources, ValidSourceLoads) {
-  Write("a.txt", WithProvenance(std::string(kHeader) +
-                                "column 直径(mm) input d\n"
-                                "column 重量(kg/m) calc 3 0.0061654*d*d\n"
-                                "row 10\n"));
+  Write("a.txt", WithProvenance(std::string(kHeader) + "column 直径(mm) input d\n"
+                                                       "column 重量(kg/m) calc 3 0.0061654*d*d\n"
+                                                       "row 10\n"));
   ASSERT_EQ(Load(), "");
   ASSERT_EQ(tables_.size(), 3u);
   EXPECT_EQ(tables_[1].rows.at(1).at(2), std::optional<std::string>("0.617"));
@@ -71,7 +70,8 @@ TEST_F(CatalogueSources, ProvenanceTableHasOneRowPerCategoryOutsideTheTree) {
   EXPECT_EQ(p.name, "出处");
   std::vector<std::string> names;
   for (const auto& c : p.columns) names.push_back(c.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"ID", "category", "standard", "unit", "formula", "rounding", "confidence"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"ID", "category", "standard", "unit", "formula", "rounding",
+                                             "confidence"}));
   EXPECT_EQ(p.columns[0].type, catalogue::ColumnType::long_integer);
   using Row = std::vector<std::optional<std::string>>;
   ASSERT_EQ(p.rows.size(), 2u);
@@ -86,9 +86,9 @@ TEST_F(CatalogueSources, SignificantFiguresRoundTiesToEven) {
     const char* value;
     const char* shown;
   } kCases[] = {
-      {"16.947", "16.9"},        {"104.758", "105"},  {"92.983", "93.0"},   {"0.00015783", "0.000158"},
-      {"0.0199763", "0.0200"},   {"0.1235", "0.124"}, {"0.1225", "0.122"},  {"9.996", "10.0"},
-      {"99.95", "100"},          {"1234.5", "1234"},  {"-16.947", "-16.9"}, {"0", "0.00"},
+      {"16.947", "16.9"},      {"104.758", "105"},  {"92.983", "93.0"},   {"0.00015783", "0.000158"},
+      {"0.0199763", "0.0200"}, {"0.1235", "0.124"}, {"0.1225", "0.122"},  {"9.996", "10.0"},
+      {"99.95", "100"},        {"1234.5", "1234"},  {"-16.947", "-16.9"}, {"0", "0.00"},
   };
   std::string text = WithProvenance(std::string(kHeader) + "column 值 input x\ncolumn 三位 calc 3s x\n");
   for (const auto& c : kCases) text += std::string("row ") + c.value + "\n";
@@ -143,9 +143,11 @@ TEST_F(CatalogueSources, ErrorsNameFileAndLine) {
       {"group 测试组\ntable 出处\n", 2, "provenance table"},
       {std::string(kHeader) + "column 直径(mm) input d\ncolumn 倒数 calc 3 1/(d-d)\nrow 10\n", 7,
        "division by zero"},
-      {"group 测试组\ntable 测试圆钢\nlayout rows\ncolumn 直径(mm) input d\nrow 10\n", 2, "names no standard"},
+      {"group 测试组\ntable 测试圆钢\nlayout rows\ncolumn 直径(mm) input d\nrow 10\n", 2,
+       "names no standard"},
       // Values that do not fit a text field or cannot be stored as UCS-2.
-      {kRowTable.substr(0, kRowTable.size() - 1) + "\ncolumn 备注 input\nrow 10 " + std::string(256, 'x') + "\n",
+      {kRowTable.substr(0, kRowTable.size() - 1) + "\ncolumn 备注 input\nrow 10 " + std::string(256, 'x') +
+           "\n",
        8, "at most 255"},
       {"group 测试组\ntable 笑\xF0\x9F\x98\x80\n", 2, "outside UCS-2 (U+1F600)"},
       {"group 测试组\ntable 坏\xFF\n", 2, "not valid UTF-8"},

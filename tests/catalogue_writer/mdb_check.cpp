@@ -170,7 +170,9 @@ std::string Describe(const std::vector<catalogue::Table>& tables, const std::str
       out += "row";
       for (size_t i = 0; i < row.size(); ++i) {
         const auto& v = row[i];
-        out += "\t" + (!v ? std::string("\\N") : i < t.columns.size() ? Canonical(t.columns[i], *v) : Escape(*v));
+        out += "\t" + (!v                     ? std::string("\\N")
+                       : i < t.columns.size() ? Canonical(t.columns[i], *v)
+                                              : Escape(*v));
       }
       out += "\n";
     }
@@ -227,7 +229,8 @@ bool DumpHandle(MdbHandle* handle, const std::string& path, std::string& out, st
             if (fields[f].colnum == col->col_num) isNull = fields[f].is_null;
           }
         }
-        out += "\t" + (isNull ? std::string("\\N") : Escape(std::string(bound[c].data(), static_cast<size_t>(lengths[c]))));
+        out += "\t" + (isNull ? std::string("\\N")
+                              : Escape(std::string(bound[c].data(), static_cast<size_t>(lengths[c]))));
       }
       out += "\n";
     }
@@ -243,7 +246,8 @@ bool DumpWithLibmdb(const std::string& path, std::string& out, std::string& erro
 
 bool DumpWithLibmdb(const std::vector<uint8_t>& image, std::string& out, std::string& error) {
   std::vector<uint8_t> copy = image;  // libmdb reads through a non-const pointer
-  return DumpHandle(mdb_open_buffer(copy.data(), copy.size(), MDB_NOFLAGS), "the database in memory", out, error);
+  return DumpHandle(mdb_open_buffer(copy.data(), copy.size(), MDB_NOFLAGS), "the database in memory", out,
+                    error);
 }
 
 bool DumpWithMdbReader(const std::string& path, const std::string& jsDir, std::string& out,
@@ -291,7 +295,8 @@ std::string Verify(const std::string& path, const std::string& expected, const s
     report += "mdb-reader: " + error + "\n";
   } else if (auto diff = Compare(expected, out); !diff.empty()) {
     report += "mdb-reader: " + diff + "\n";
-  } else if (expected.find("password\t") != std::string::npos && out.find("password\t") == std::string::npos) {
+  } else if (expected.find("password\t") != std::string::npos &&
+             out.find("password\t") == std::string::npos) {
     report += "mdb-reader: no password reported\n";
   }
   return report;

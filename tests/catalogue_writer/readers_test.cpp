@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue_sources.h"
 #include "jet4_writer.h"
 #include "mdb_check.h"
-#include "catalogue_sources.h"
 
 using catalogue::ColumnType;
 using catalogue::Table;
@@ -31,11 +31,15 @@ std::string TempPath(const std::string& name) {
 }
 
 std::vector<Table> SampleTables() {
-  Table meta{"元信息", {{"ID", ColumnType::long_integer}, {"parent", ColumnType::text}, {"name", ColumnType::text}}, {}};
-  meta.rows = {{"1", "0", "型钢"}, {"2", "型", "角钢"}, {"3", std::nullopt, ""}, {"4", "一", "混合 mixed Ünïcödé"}};
+  Table meta{"元信息",
+             {{"ID", ColumnType::long_integer}, {"parent", ColumnType::text}, {"name", ColumnType::text}},
+             {}};
+  meta.rows = {
+      {"1", "0", "型钢"}, {"2", "型", "角钢"}, {"3", std::nullopt, ""}, {"4", "一", "混合 mixed Ünïcödé"}};
   Table angle{"角钢", {{"ID", ColumnType::long_integer}}, {}};
   for (int c = 1; c <= 12; ++c) angle.columns.push_back({std::to_string(c), ColumnType::text, 40});
-  angle.rows.push_back({"1", "边宽(mm)\\厚度(mm)", "3", "3.5", "4", "5", "6", "7", "8", "10", "12", "14", "16"});
+  angle.rows.push_back(
+      {"1", "边宽(mm)\\厚度(mm)", "3", "3.5", "4", "5", "6", "7", "8", "10", "12", "14", "16"});
   for (int r = 2; r <= 3000; ++r) {
     std::vector<std::optional<std::string>> row{std::to_string(r), std::to_string(r) + "×5"};
     for (int c = 2; c <= 12; ++c) {
@@ -72,8 +76,12 @@ TEST(Readers, WrittenDatabaseReadsTheSame) {
 // Memo values in every stored form: in the record (up to 64 stored bytes), on one long-value page
 // (up to a row's 4080 bytes) and in chains of pages, compressed and not, at each boundary.
 std::vector<Table> MemoTables() {
-  Table t{"备注", {{"ID", ColumnType::long_integer}, {"note", ColumnType::memo}, {"1", ColumnType::text, 20},
-                  {"more", ColumnType::memo}}, {}};
+  Table t{"备注",
+          {{"ID", ColumnType::long_integer},
+           {"note", ColumnType::memo},
+           {"1", ColumnType::text, 20},
+           {"more", ColumnType::memo}},
+          {}};
   std::string cjk;
   for (int i = 0; i < 12000; ++i) cjk += i % 50 == 49 ? "\n" : "钢";  // 24 000 stored bytes, 6 pages
   int id = 0;
@@ -83,10 +91,10 @@ std::vector<Table> MemoTables() {
   add(std::nullopt);
   add("");
   add("short");
-  add(std::string(62, 'a'));    // FF FE + 62 bytes: the longest kept in the record
-  add(std::string(63, 'b'));    // one byte more: a long-value page
-  add(std::string(4078, 'c'));  // a whole long-value row
-  add(std::string(4079, 'd'));  // one byte more: a chain of two pages
+  add(std::string(62, 'a'));            // FF FE + 62 bytes: the longest kept in the record
+  add(std::string(63, 'b'));            // one byte more: a long-value page
+  add(std::string(4078, 'c'));          // a whole long-value row
+  add(std::string(4079, 'd'));          // one byte more: a chain of two pages
   add(std::string(4076 * 3 - 2, 'e'));  // a chain whose last page is full
   add(cjk, "混合 mixed Ünïcödé " + cjk);
   add("一" + std::string(40000, 'f'), std::string(9000, 'g'));  // switches between the two forms
@@ -138,7 +146,8 @@ TEST(Readers, AccessMadeFilesMatchTheirDescriptions) {
 TEST(Readers, BundledCatalogueHoldsEveryGeneratedValue) {
   std::vector<Table> tables;
   std::string error;
-  ASSERT_TRUE(catalogue::LoadCatalogue(std::string(KV_SOURCE_DIR) + "/catalogue/data", tables, error)) << error;
+  ASSERT_TRUE(catalogue::LoadCatalogue(std::string(KV_SOURCE_DIR) + "/catalogue/data", tables, error))
+      << error;
   ASSERT_FALSE(tables.empty());
   const std::string path = std::string(KV_PROGRAM_DIR) + "/Steelfolio.mdb";
   ASSERT_EQ(access(path.c_str(), R_OK), 0) << path;

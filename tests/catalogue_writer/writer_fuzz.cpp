@@ -14,13 +14,15 @@ using catalogue::Table;
 namespace {
 
 std::string Name(FuzzedDataProvider& in) {
-  static const char* const kNames[] = {"ID", "1", "2", "10", "name", "Name", "元信息", "角钢", "边宽(mm)", "a.b", ""};
+  static const char* const kNames[] = {"ID",     "1",    "2",        "10",  "name", "Name",
+                                       "元信息", "角钢", "边宽(mm)", "a.b", ""};
   if (in.ConsumeBool()) return kNames[in.ConsumeIntegralInRange<size_t>(0, std::size(kNames) - 1)];
   return in.ConsumeRandomLengthString(70);
 }
 
 std::optional<std::string> Value(FuzzedDataProvider& in, ColumnType type) {
-  static const char* const kTexts[] = {"3.5", "50×5", "一开", "\uFEFFabc", "边宽(mm)\\厚度(mm)", "Āā mixed 钢"};
+  static const char* const kTexts[] = {"3.5",        "50×5", "一开", "\uFEFFabc", "边宽(mm)\\厚度(mm)",
+                                       "Āā mixed 钢"};
   switch (in.ConsumeIntegralInRange(0, 3)) {
     case 0: return std::nullopt;
     case 1:
@@ -29,7 +31,8 @@ std::optional<std::string> Value(FuzzedDataProvider& in, ColumnType type) {
     case 2: {
       // Memo values long enough for a long-value page or a chain of them.
       const int most = type == ColumnType::memo ? 20000 : 300;
-      return std::string(in.ConsumeIntegralInRange(0, most), static_cast<char>(in.ConsumeIntegralInRange(0x20, 0x7E)));
+      return std::string(in.ConsumeIntegralInRange(0, most),
+                         static_cast<char>(in.ConsumeIntegralInRange(0x20, 0x7E)));
     }
     default: return in.ConsumeRandomLengthString(40);
   }
@@ -46,13 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int cols = in.ConsumeIntegralInRange(0, 6);
     for (int c = 0; c < cols; ++c) {
       const int kind = in.ConsumeIntegralInRange(0, 7);
-      const ColumnType type = kind == 0 ? ColumnType::long_integer : kind == 1 ? ColumnType::memo : ColumnType::text;
+      const ColumnType type = kind == 0   ? ColumnType::long_integer
+                              : kind == 1 ? ColumnType::memo
+                                          : ColumnType::text;
       t.columns.push_back({Name(in), type, in.ConsumeIntegralInRange(0, 260)});
     }
     const int rows = in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 5) : in.ConsumeIntegralInRange(0, 700);
     for (int r = 0; r < rows && in.remaining_bytes() > 0; ++r) {
       std::vector<std::optional<std::string>> row;
-      const size_t n = in.ConsumeIntegralInRange(0, 20) == 0 ? in.ConsumeIntegralInRange(0, 7) : t.columns.size();
+      const size_t n =
+          in.ConsumeIntegralInRange(0, 20) == 0 ? in.ConsumeIntegralInRange(0, 7) : t.columns.size();
       for (size_t c = 0; c < n; ++c) {
         row.push_back(Value(in, c < t.columns.size() ? t.columns[c].type : ColumnType::text));
       }

@@ -63,7 +63,9 @@ class WriterTest : public ::testing::Test {
 };
 
 Table Meta() {
-  return {"元信息", {{"ID", ColumnType::long_integer}, {"parent", ColumnType::text}, {"name", ColumnType::text}}, {}};
+  return {"元信息",
+          {{"ID", ColumnType::long_integer}, {"parent", ColumnType::text}, {"name", ColumnType::text}},
+          {}};
 }
 
 // Text columns "1".."n" after the ID, as the catalogue's category tables have them.
@@ -105,7 +107,8 @@ TEST_F(WriterTest, ManyPagesAndTablesReadBack) {
   Table big = Category("扁钢", 20, 50);
   for (int r = 0; r < 4000; ++r) {
     Row row{std::to_string(r)};
-    for (int c = 1; c <= 20; ++c) row.push_back(std::to_string(r) + "×" + std::to_string(c) + (r % 7 ? "" : "钢"));
+    for (int c = 1; c <= 20; ++c)
+      row.push_back(std::to_string(r) + "×" + std::to_string(c) + (r % 7 ? "" : "钢"));
     big.rows.push_back(row);
   }
   tables.push_back(big);
@@ -143,7 +146,8 @@ TEST_F(WriterTest, BadInputIsRefusedNamingThePlace) {
   Table dupFieldCase{"t", {{"Name", ColumnType::text}, {"NAME", ColumnType::text}}, {}};
   Table badSize = Category("t", 1, 256);
   Table manyFields = Category("t", 0);
-  for (int c = 0; c < 150; ++c) manyFields.columns.push_back({"field" + std::to_string(1000 + c), ColumnType::text});
+  for (int c = 0; c < 150; ++c)
+    manyFields.columns.push_back({"field" + std::to_string(1000 + c), ColumnType::text});
 
   struct Case {
     const char* what;
@@ -153,34 +157,62 @@ TEST_F(WriterTest, BadInputIsRefusedNamingThePlace) {
   };
   const std::vector<Case> cases = {
       {"duplicate table", {Category("扁钢", 1), Category("扁钢", 2)}, kPassword, {"扁钢", "duplicate table"}},
-      {"duplicate table, other case", {Category("abc", 1), Category("ABC", 1)}, kPassword, {"ABC", "duplicate"}},
+      {"duplicate table, other case",
+       {Category("abc", 1), Category("ABC", 1)},
+       kPassword,
+       {"ABC", "duplicate"}},
       {"reserved table name", {Category("MSysObjects", 1)}, kPassword, {"MSysObjects", "reserved"}},
       {"duplicate field", {dupField}, kPassword, {"\"t\"", "\"1\"", "duplicate field"}},
       {"duplicate field, other case", {dupFieldCase}, kPassword, {"NAME", "duplicate field"}},
-      {"value too long", {withRows(Category("扁钢", 2, 5), {{"1", "12345", "123456"}})}, kPassword,
+      {"value too long",
+       {withRows(Category("扁钢", 2, 5), {{"1", "12345", "123456"}})},
+       kPassword,
        {"扁钢", "row 1", "field \"2\"", "6 characters", "allows 5"}},
-      {"wrong field count", {withRows(Category("扁钢", 2), {{"1", "a", "b"}, {"2", "a"}})}, kPassword,
+      {"wrong field count",
+       {withRows(Category("扁钢", 2), {{"1", "a", "b"}, {"2", "a"}})},
+       kPassword,
        {"扁钢", "row 2", "2 fields given", "has 3"}},
-      {"not a long integer", {withRows(Category("t", 1), {{"1.5", "a"}})}, kPassword, {"row 1", "\"ID\"", "1.5"}},
-      {"long integer out of range", {withRows(Category("t", 1), {{"2147483648", "a"}})}, kPassword, {"row 1", "ID"}},
-      {"invalid UTF-8 value", {withRows(Category("t", 1), {{"1", "\xC3("}})}, kPassword, {"row 1", "field \"1\"", "UTF-8"}},
+      {"not a long integer",
+       {withRows(Category("t", 1), {{"1.5", "a"}})},
+       kPassword,
+       {"row 1", "\"ID\"", "1.5"}},
+      {"long integer out of range",
+       {withRows(Category("t", 1), {{"2147483648", "a"}})},
+       kPassword,
+       {"row 1", "ID"}},
+      {"invalid UTF-8 value",
+       {withRows(Category("t", 1), {{"1", "\xC3("}})},
+       kPassword,
+       {"row 1", "field \"1\"", "UTF-8"}},
       {"invalid UTF-8 table name", {Category("bad\xFFname", 1)}, kPassword, {"UTF-8"}},
       {"surrogate encoded in UTF-8", {Category("\xED\xA0\x80", 1)}, kPassword, {"UTF-8"}},
       {"table name too long", {Category(std::string(65, 'n'), 1)}, kPassword, {"64 characters"}},
-      {"field name with a dot", {Table{"t", {{"a.b", ColumnType::text}}, {}}}, kPassword, {"\"a.b\"", "not allowed"}},
+      {"field name with a dot",
+       {Table{"t", {{"a.b", ColumnType::text}}, {}}},
+       kPassword,
+       {"\"a.b\"", "not allowed"}},
       {"table name beginning with U+FEFF", {Category("\uFEFF表", 1)}, kPassword, {"U+FEFF"}},
       {"empty field name", {Table{"t", {{"", ColumnType::text}}, {}}}, kPassword, {"\"t\"", "empty"}},
-      {"NUL in a value", {withRows(Category("t", 1), {{"1", std::string("a\0b", 3)}})}, kPassword, {"row 1", "NUL"}},
-      {"U+FEFF before uncompressible text", {withRows(Category("t", 1), {{"1", "\uFEFF一"}})}, kPassword,
+      {"NUL in a value",
+       {withRows(Category("t", 1), {{"1", std::string("a\0b", 3)}})},
+       kPassword,
+       {"row 1", "NUL"}},
+      {"U+FEFF before uncompressible text",
+       {withRows(Category("t", 1), {{"1", "\uFEFF一"}})},
+       kPassword,
        {"row 1", "field \"1\"", "U+FEFF"}},
       {"text size out of range", {badSize}, kPassword, {"\"t\"", "256"}},
       {"record larger than a page", {wide}, kPassword, {"宽表", "row 1", "bytes"}},
       {"definition larger than a page", {manyFields}, kPassword, {"\"t\"", "definition"}},
       {"table without fields", {Table{"t", {}, {}}}, kPassword, {"\"t\"", "no fields"}},
       {"password too long", {Meta()}, std::string(21, 'p'), {"password", "20"}},
-      {"decimal precision out of range", {Table{"t", {{"n", ColumnType::decimal, 0, 29, 0}}, {}}}, kPassword,
+      {"decimal precision out of range",
+       {Table{"t", {{"n", ColumnType::decimal, 0, 29, 0}}, {}}},
+       kPassword,
        {"\"n\"", "precision 29"}},
-      {"decimal scale above its precision", {Table{"t", {{"n", ColumnType::decimal, 0, 5, 6}}, {}}}, kPassword,
+      {"decimal scale above its precision",
+       {Table{"t", {{"n", ColumnType::decimal, 0, 5, 6}}, {}}},
+       kPassword,
        {"\"n\"", "scale 6"}},
   };
   for (const Case& c : cases) {
@@ -204,21 +236,27 @@ TEST_F(WriterTest, ValuesOfEveryTypeAreChecked) {
       {{"f", ColumnType::boolean}, {"0", "1"}, {"2", "true", ""}},
       {{"s", ColumnType::single}, {"1.5", "-2e3"}, {"1e39", "nan", "1,5", "+1"}},
       {{"d", ColumnType::double_float}, {"444.555", "1e308"}, {"1e309", "inf", "abc", ""}},
-      {{"c", ColumnType::currency}, {"-922337203685477.5808", "922337203685477.5807", "1.5", "7"},
+      {{"c", ColumnType::currency},
+       {"-922337203685477.5808", "922337203685477.5807", "1.5", "7"},
        {"922337203685477.5808", "1.23456", ".", "-", "1e3"}},
-      {{"t", ColumnType::date_time}, {"2024-02-29", "1899-12-30 00:00:00", "0100-01-01 23:59:59"},
+      {{"t", ColumnType::date_time},
+       {"2024-02-29", "1899-12-30 00:00:00", "0100-01-01 23:59:59"},
        {"2023-02-29", "2024-13-01", "2024-01-01 24:00:00", "2024-1-1", "0099-12-31", "2024-01-01T10:00:00"}},
-      {{"g", ColumnType::guid}, {"{01234567-89ab-CDEF-0123-456789ABCDEF}"},
+      {{"g", ColumnType::guid},
+       {"{01234567-89ab-CDEF-0123-456789ABCDEF}"},
        {"01234567-89AB-CDEF-0123-456789ABCDEF", "{01234567-89AB-CDEF-0123456789ABCDEF}",
         "{0123456G-89AB-CDEF-0123-456789ABCDEF}"}},
       {{"n", ColumnType::decimal, 0, 5, 2}, {"999.99", "-0.01", "12"}, {"1000", "0.001", "1e2", "--1"}},
-      {{"m", ColumnType::memo}, {"", "\xE9\x92\xA2", std::string(70000, 'x')}, {"\xFF", std::string("a\0b", 3)}},
+      {{"m", ColumnType::memo},
+       {"", "\xE9\x92\xA2", std::string(70000, 'x')},
+       {"\xFF", std::string("a\0b", 3)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.column.name);
     std::string error;
     for (const auto& v : c.good) {
-      EXPECT_TRUE(catalogue::WriteJet4Database(path_, {Table{"t", {c.column}, {{v}}}}, "", error)) << v << ": " << error;
+      EXPECT_TRUE(catalogue::WriteJet4Database(path_, {Table{"t", {c.column}, {{v}}}}, "", error))
+          << v << ": " << error;
     }
     for (const auto& v : c.bad) {
       EXPECT_FALSE(catalogue::WriteJet4Database(path_, {Table{"t", {c.column}, {{v}}}}, "", error)) << v;

@@ -46,7 +46,8 @@ bool WellFormedJsonString(const std::string& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> fields = steelfolio::cli::SplitBatchLine(text);
-  const std::vector<std::string> names = {"热轧等边角钢", "热轧等边角钢（面积）", "普通焊接钢管", "钢(A)", "钢A"};
+  const std::vector<std::string> names = {"热轧等边角钢", "热轧等边角钢（面积）", "普通焊接钢管", "钢(A)",
+                                          "钢A"};
   for (const std::string& field : fields) {
     const std::string resolved = steelfolio::cli::ResolveName(field, names);
     bool known = resolved.empty();
@@ -63,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (static_cast<unsigned char>(c) < 0x20 && c != '\t') std::abort();
   }
   if (steelfolio::cli::PlainText(plain) != plain) std::abort();
-  if (steelfolio::cli::PlainText(steelfolio::cli::Shortened(plain, size / 2)) != steelfolio::cli::Shortened(plain, size / 2)) std::abort();
+  if (steelfolio::cli::PlainText(steelfolio::cli::Shortened(plain, size / 2)) !=
+      steelfolio::cli::Shortened(plain, size / 2))
+    std::abort();
   if (steelfolio::cli::HalfWidth(text).size() > text.size()) std::abort();
   return 0;
 }

@@ -82,7 +82,7 @@ TEST(TextOutput, TypedTextIsSafeAndShortInMessages) {
     std::string text, plain;
   } cases[] = {
       {"热轧扁钢\t10", "热轧扁钢\t10"},
-      {"a\x1B[2Jb", "a\uFFFD[2Jb"},        // an escape sequence does not reach the terminal
+      {"a\x1B[2Jb", "a\uFFFD[2Jb"},  // an escape sequence does not reach the terminal
       {std::string("a\0b\r", 4), "a\uFFFDb\uFFFD"},
       {"\x7F\xC2\x9B\xC2\xA0", "\uFFFD\uFFFD\u00A0"},  // DEL and a C1 control; U+00A0 is text
       {"\xFF\xE7\x83x", "\uFFFD\uFFFD\uFFFDx"},
@@ -104,7 +104,9 @@ TEST(TextOutput, AlignsWideCharactersAndEscapesJson) {
   EXPECT_EQ(JsonString("a\"b\\c\n\x01中"), "\"a\\\"b\\\\c\\n\\u0001中\"");
   // Bytes that are not UTF-8 (a lone lead byte, a stray continuation, an overlong form, a cut
   // sequence at the end) never reach the JSON as they are.
-  EXPECT_EQ(JsonString("a\xE4" "b\x80\xC0\xAF\xE4\xB8"), "\"a\\ufffdb\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\"");
+  EXPECT_EQ(JsonString("a\xE4"
+                       "b\x80\xC0\xAF\xE4\xB8"),
+            "\"a\\ufffdb\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\"");
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ std::string Quote(const std::string& word) {
 Outcome Steelfolio(const std::vector<std::string>& args, const std::string& input = "") {
   kvtest::TempDir dir("steelfolio-cli");
   kvtest::WriteFile(dir / "in", input);
-  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quote(std::string(KV_PROGRAM_DIR) + "/steelfolio");
+  std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY " + Quote(std::string(KV_PROGRAM_DIR) + "/steelfolio");
   for (const auto& a : args) command += " " + Quote(a);
   command += " <" + Quote(dir / "in") + " >" + Quote(dir / "out") + " 2>" + Quote(dir / "err");
   const int status = std::system(command.c_str());
@@ -42,7 +43,9 @@ Outcome Steelfolio(const std::vector<std::string>& args, const std::string& inpu
   return run;
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST(SteelfolioCli, AnswersLookupsAsThePanelDoes) {
   struct Case {
@@ -60,7 +63,8 @@ TEST(SteelfolioCli, AnswersLookupsAsThePanelDoes) {
       {{"lookup", "热轧等边角钢面积", "40", "4"}, "热轧等边角钢（面积） 40 4: 3.086 cm2\n"},
       {{"lookup", "热轧等边角钢", "40", "4", "--length", "6", "--pieces", "10"},
        "热轧等边角钢 40 4: 2.422 kg/m × 6 m × 10 = 145.320 kg\n"},
-      {{"lookup", "--length=2.5", "普通焊接钢管", "15"}, "普通焊接钢管 15: 1.26 Kg/m × 2.5 m × 1 = 3.150 kg\n"},
+      {{"lookup", "--length=2.5", "普通焊接钢管", "15"},
+       "普通焊接钢管 15: 1.26 Kg/m × 2.5 m × 1 = 3.150 kg\n"},
       // Sizes as a keyboard gives them: x for ×, an input method's full-width digits.
       {{"lookup", "热轧H型钢", "HW100x100"}, "热轧H型钢 HW100×100: 16.9 kg/m\n"},
       {{"lookup", "热轧H型钢", "ＨＷ１５０×１５０"}, "热轧H型钢 HW150×150: 31.1 kg/m\n"},
@@ -79,9 +83,10 @@ TEST(SteelfolioCli, AnswersLookupsAsThePanelDoes) {
 TEST(SteelfolioCli, LookupAsJsonCarriesKeyUnitAndProvenance) {
   const Outcome run = Steelfolio({"lookup", "热轧等边角钢", "4", "4", "--format", "json", "--length", "6"});
   ASSERT_EQ(run.code, 0) << run.err;
-  for (const char* part : {"\"category\":\"热轧等边角钢\"", "\"size\":\"4\"", "\"key\":\"40\"", "\"thickness\":\"4\"",
-                           "\"value\":\"2.422\"", "\"unit\":\"kg/m\"", "\"total\":\"14.532\"",
-                           "\"provenance\":{\"standard\":\"GB/T 706-2016", "\"confidence\":\"H\""}) {
+  for (const char* part :
+       {"\"category\":\"热轧等边角钢\"", "\"size\":\"4\"", "\"key\":\"40\"", "\"thickness\":\"4\"",
+        "\"value\":\"2.422\"", "\"unit\":\"kg/m\"", "\"total\":\"14.532\"",
+        "\"provenance\":{\"standard\":\"GB/T 706-2016", "\"confidence\":\"H\""}) {
     EXPECT_TRUE(Contains(run.out, part)) << part << "\n" << run.out;
   }
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
@@ -101,7 +106,9 @@ TEST(SteelfolioCli, FailuresGoToStderrWithTheirExitCodes) {
       {{"lookup", "热轧等边角钢（面积）", "40", "4", "--length", "6"}, 1, "not a weight per metre"},
       {{"lookup", "热轧等边角钢", "40", "4", "--length", "-1"}, 2, "a length is a number of metres above 0"},
       {{"lookup", "热轧等边角钢", "40", "4", "--pieces", "2"}, 2, "--pieces needs --length"},
-      {{"lookup", "普通焊接钢管", "15", "6"}, 2, "普通焊接钢管 has no thickness columns; a length goes with --length"},
+      {{"lookup", "普通焊接钢管", "15", "6"},
+       2,
+       "普通焊接钢管 has no thickness columns; a length goes with --length"},
       {{"lookup", "热轧等边角钢"}, 2, "wrong number of arguments"},
       {{"show", "热轧扁钢", "--format", "xml"}, 2, "show has no format xml"},
       {{"list", "--frob"}, 2, "unknown option --frob"},
@@ -118,7 +125,8 @@ TEST(SteelfolioCli, FailuresGoToStderrWithTheirExitCodes) {
   };
   for (const auto& c : cases) {
     const Outcome run = Steelfolio(c.args);
-    EXPECT_EQ(run.code, c.code) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "") << "\n" << run.err;
+    EXPECT_EQ(run.code, c.code) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "") << "\n"
+                                << run.err;
     EXPECT_TRUE(Contains(run.err, c.err)) << run.err;
     EXPECT_EQ(run.out, "");
   }
@@ -140,7 +148,8 @@ TEST(SteelfolioCli, DamagedCatalogueSaysWhatFailed) {
   // cannot write.
   for (const char* name : {"其他.mdb", "\xF0\x9F\x98\x80 한국.mdb"}) {
     kvtest::WriteBytes(dir / name, whole);
-    const Outcome run = Steelfolio({"--db", dir / name, "--password", "7C2841~B9350f!628d%4", "lookup", "热轧扁钢", "10", "3"});
+    const Outcome run = Steelfolio(
+        {"--db", dir / name, "--password", "7C2841~B9350f!628d%4", "lookup", "热轧扁钢", "10", "3"});
     EXPECT_EQ(run.code, 0) << name << "\n" << run.err;
     EXPECT_EQ(run.out, "热轧扁钢 10 3: 0.24 kg/m\n");
   }
@@ -155,14 +164,17 @@ TEST(SteelfolioCli, ListsGroupsAndCategories) {
   EXPECT_EQ(text.out.rfind("扁钢\n  热轧扁钢\n  冷拉扁钢\n角钢\n  热轧等边角钢\n", 0), 0u) << text.out;
   const Outcome json = Steelfolio({"list", "--format", "json"});
   ASSERT_EQ(json.code, 0);
-  EXPECT_EQ(json.out.rfind("[{\"group\":\"扁钢\",\"categories\":[\"热轧扁钢\",\"冷拉扁钢\"]},{\"group\":\"角钢\"", 0), 0u);
+  EXPECT_EQ(json.out.rfind(
+                "[{\"group\":\"扁钢\",\"categories\":[\"热轧扁钢\",\"冷拉扁钢\"]},{\"group\":\"角钢\"", 0),
+            0u);
 }
 
 TEST(SteelfolioCli, ShowsTheTableAlignedAsCsvAndAsJson) {
   const Outcome text = Steelfolio({"show", "热轧扁钢"});
   ASSERT_EQ(text.code, 0) << text.err;
   std::vector<std::string> lines;
-  for (size_t at = 0, nl; (nl = text.out.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(text.out.substr(at, nl - at));
+  for (size_t at = 0, nl; (nl = text.out.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(text.out.substr(at, nl - at));
   ASSERT_GT(lines.size(), 3u);
   EXPECT_TRUE(Contains(lines[0], "热轧扁钢　GB/T 702-2017")) << lines[0];
   // Numbers are right-aligned under their heading: heading "3" and the value 0.24 end in one column.
@@ -182,7 +194,8 @@ TEST(SteelfolioCli, ShowsTheTableAlignedAsCsvAndAsJson) {
   EXPECT_EQ(json.code, 1);
   const Outcome table = Steelfolio({"show", "普通焊接钢管", "--format", "json"});
   ASSERT_EQ(table.code, 0);
-  EXPECT_TRUE(Contains(table.out, "\"headings\":[\"公称口径(mm)\",\"重量(Kg/m)\",")) << table.out.substr(0, 120);
+  EXPECT_TRUE(Contains(table.out, "\"headings\":[\"公称口径(mm)\",\"重量(Kg/m)\","))
+      << table.out.substr(0, 120);
   EXPECT_TRUE(Contains(table.out, "[\"15\",\"1.26\",")) << table.out.substr(0, 300);
 }
 
@@ -203,29 +216,32 @@ TEST(SteelfolioCli, BatchGoesOnPastBadLines) {
   kvtest::WriteFile(dir / "bill.txt", bill);
   const Outcome run = Steelfolio({"lookup", "--batch", dir / "bill.txt"});
   EXPECT_EQ(run.code, 4);
-  EXPECT_EQ(run.out,
-            "热轧等边角钢 40 4: 2.422 kg/m × 6 m × 10 = 145.320 kg\n"
-            "普通焊接钢管 15: 1.26 Kg/m × 6 m × 2 = 15.120 kg\n"
-            "line 5: error: unknown category \"foo\"\n"
-            "line 6: error: no thickness \"99\" in 热轧等边角钢; did you mean: 9\n"
-            "line 7: error: a length is a number of metres above 0 and pieces a whole number from 1 to 1000000\n"
-            "line 8: error: a line needs a category and a size\n"
-            "line 9: error: too many fields (6)\n"
-            "热轧等边角钢（面积） 40 4: 3.086 cm2\n"
-            "热轧扁钢 10 3: 0.24 kg/m\n");
+  EXPECT_EQ(
+      run.out,
+      "热轧等边角钢 40 4: 2.422 kg/m × 6 m × 10 = 145.320 kg\n"
+      "普通焊接钢管 15: 1.26 Kg/m × 6 m × 2 = 15.120 kg\n"
+      "line 5: error: unknown category \"foo\"\n"
+      "line 6: error: no thickness \"99\" in 热轧等边角钢; did you mean: 9\n"
+      "line 7: error: a length is a number of metres above 0 and pieces a whole number from 1 to 1000000\n"
+      "line 8: error: a line needs a category and a size\n"
+      "line 9: error: too many fields (6)\n"
+      "热轧等边角钢（面积） 40 4: 3.086 cm2\n"
+      "热轧扁钢 10 3: 0.24 kg/m\n");
   EXPECT_TRUE(Contains(run.err, "5 of the lines could not be looked up")) << run.err;
 }
 
 TEST(SteelfolioCli, BatchReadsCsvFromStdinAndWritesJsonLines) {
   const std::string csv =
-      "\xEF\xBB\xBF" "category,size,thickness,length,pieces\r\n"
+      "\xEF\xBB\xBF"
+      "category,size,thickness,length,pieces\r\n"
       "\"热轧等边角钢\",40,4,6,10\n"
       "普通焊接钢管,15,,6,\n"
       "热轧扁钢,999,3,,\n";
   const Outcome run = Steelfolio({"lookup", "--batch", "-", "--format", "json"}, csv);
   EXPECT_EQ(run.code, 4);
   std::vector<std::string> lines;
-  for (size_t at = 0, nl; (nl = run.out.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(run.out.substr(at, nl - at));
+  for (size_t at = 0, nl; (nl = run.out.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(run.out.substr(at, nl - at));
   ASSERT_EQ(lines.size(), 3u) << run.out;
   EXPECT_EQ(lines[0].rfind("{\"line\":2,\"category\":\"热轧等边角钢\",", 0), 0u) << lines[0];
   EXPECT_TRUE(Contains(lines[0], "\"total\":\"145.320\""));
@@ -244,18 +260,21 @@ TEST(SteelfolioCli, BatchReadsCsvFromStdinAndWritesJsonLines) {
 // or as UTF-16 "Unicode text", which is refused rather than read as nonsense.
 TEST(SteelfolioCli, BatchReadsSpreadsheetExports) {
   const std::string gbkHeading = "\xC0\xE0\xB1\xF0,\xB9\xE6\xB8\xF1,\xBA\xF1\xB6\xC8\r\n";  // 类别,规格,厚度
-  const std::string gbkRow = "\xC8\xC8\xD4\xFE\xB1\xE2\xB8\xD6,10,3\r\n";                       // 热轧扁钢,10,3
+  const std::string gbkRow = "\xC8\xC8\xD4\xFE\xB1\xE2\xB8\xD6,10,3\r\n";  // 热轧扁钢,10,3
   struct Case {
     std::string input;
     int code;
     std::string out, err;
   } cases[] = {
       {gbkHeading + gbkRow, 0, "热轧扁钢 10 3: 0.24 kg/m\n", ""},
-      {"类别,规格,厚度,长度(m),数量\n热轧扁钢,10,3,6,2\n", 0, "热轧扁钢 10 3: 0.24 kg/m × 6 m × 2 = 2.880 kg\n", ""},
+      {"类别,规格,厚度,长度(m),数量\n热轧扁钢,10,3,6,2\n", 0,
+       "热轧扁钢 10 3: 0.24 kg/m × 6 m × 2 = 2.880 kg\n", ""},
       // A first line with a size is no heading.
-      {"热轧扁,10,3\n", 4, "line 1: error: unknown category \"热轧扁\"; did you mean: 热轧扁钢, 热轧槽钢, 热轧圆钢\n",
+      {"热轧扁,10,3\n", 4,
+       "line 1: error: unknown category \"热轧扁\"; did you mean: 热轧扁钢, 热轧槽钢, 热轧圆钢\n",
        "steelfolio: 1 of the lines could not be looked up\n"},
-      {std::string("\xFF\xFE\xED\x70\x67\x8F", 6), 2, "", "steelfolio: cannot read standard input: it is UTF-16 text; save it as UTF-8\n"},
+      {std::string("\xFF\xFE\xED\x70\x67\x8F", 6), 2, "",
+       "steelfolio: cannot read standard input: it is UTF-16 text; save it as UTF-8\n"},
   };
   for (const auto& c : cases) {
     const Outcome run = Steelfolio({"lookup", "--batch", "-"}, c.input);
@@ -267,10 +286,12 @@ TEST(SteelfolioCli, BatchReadsSpreadsheetExports) {
 
 TEST(SteelfolioCli, BatchEchoesBadInputSafelyAndShort) {
   const std::string bill =
-      "热轧扁钢 \xFF\xE7\x83 3\n"                       // not UTF-8
-      "\x1B]0;title\x07热轧扁钢 10 3\n"                   // a terminal's escape sequence
-      "热轧扁钢 10 3" + std::string(100000, ' ') + "6\n"  // longer than a line may be
-      "普通焊接钢管 15 - 2\n"                              // pieces without a length
+      "热轧扁钢 \xFF\xE7\x83 3\n"        // not UTF-8
+      "\x1B]0;title\x07热轧扁钢 10 3\n"  // a terminal's escape sequence
+      "热轧扁钢 10 3" +
+      std::string(100000, ' ') +
+      "6\n"                    // longer than a line may be
+      "普通焊接钢管 15 - 2\n"  // pieces without a length
       "热轧扁钢 10 3 6 2\n";
   const Outcome run = Steelfolio({"lookup", "--batch", "-"}, bill);
   EXPECT_EQ(run.code, 4);
@@ -324,9 +345,10 @@ TEST(SteelfolioCli, ResultsThatCannotBeWrittenAreAFailure) {
   std::string bill;
   for (int i = 0; i < 20000; ++i) bill += "热轧扁钢 10 3\n";
   kvtest::WriteFile(dir / "bill.txt", bill);
-  for (const std::string& args : std::vector<std::string>{"list", "--help", "--version", "lookup --batch " + Quote(dir / "bill.txt")}) {
-    const std::string command = "env -u DISPLAY " + Quote(std::string(KV_PROGRAM_DIR) + "/steelfolio") + " " + args +
-                                " >/dev/full 2>" + Quote(dir / "err");
+  for (const std::string& args :
+       std::vector<std::string>{"list", "--help", "--version", "lookup --batch " + Quote(dir / "bill.txt")}) {
+    const std::string command = "env -u DISPLAY " + Quote(std::string(KV_PROGRAM_DIR) + "/steelfolio") + " " +
+                                args + " >/dev/full 2>" + Quote(dir / "err");
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2) << args;

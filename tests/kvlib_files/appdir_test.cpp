@@ -110,9 +110,17 @@ TEST(PathParent, GivesTheFolderAboveAFolderOrAFilesFolder) {
       // Chinese names (GBK 中 D6 D0, 文 CE C4).
       {"/d/\xD6\xD0\xCE\xC4/x", '/', 260, "/d/\xD6\xD0\xCE\xC4/"},
       // A two-byte character whose second byte is 0x5C is not a separator.
-      {"C:\\a\\\x81\x5C" "b", '\\', 260, "C:\\a\\"},
-      {"C:\\a\x81\x5C" "b\\c", '\\', 260, "C:\\a\x81\x5C" "b\\"},
-      {"C:\\a\x81\x5C" "b", '\\', 260, "C:\\"},
+      {"C:\\a\\\x81\x5C"
+       "b",
+       '\\', 260, "C:\\a\\"},
+      {"C:\\a\x81\x5C"
+       "b\\c",
+       '\\', 260,
+       "C:\\a\x81\x5C"
+       "b\\"},
+      {"C:\\a\x81\x5C"
+       "b",
+       '\\', 260, "C:\\"},
       // Small destinations: cut to size - 1, and the separator only when there is room.
       {"C:\\a\\b\\", '\\', 6, "C:\\a\\"},
       {"C:\\a\\b\\", '\\', 5, "C:\\a"},

@@ -29,13 +29,13 @@ TEST_F(Exist, FilesFoldersAndPatterns) {
       {"data/*.mdb", 1},
       {"data/*.MDB", 0},
       {"data/Steel?olio.*", 1},
-      {"data/sub.*", 1},           // patterns match folders too
+      {"data/sub.*", 1},  // patterns match folders too
       {"data/*.*", 1},
       {"data/*.doc", 0},
       {"data/?", 0},
       {"missing/*", 0},
-      {"empty/*", 0},              // "." and ".." are not entries
-      {"data\\readme.txt", 0},     // '\' is a name character on disk
+      {"empty/*", 0},           // "." and ".." are not entries
+      {"data\\readme.txt", 0},  // '\' is a name character on disk
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.rel);

@@ -138,7 +138,7 @@ TEST_F(FileOps, WriteAndReadBlocks) {
   EXPECT_EQ(WriteDataToFile(f.c_str(), "0123456789", 10, "wb", -1), 10);
   EXPECT_EQ(WriteDataToFile(f.c_str(), "abc", 3, "wb", -1), 3);  // a truncating mode replaces
   EXPECT_EQ(Slurp(f), "abc");
-  EXPECT_EQ(WriteDataToFile(f.c_str(), "XY", 2, "r+b", 0), 2);   // update mode overwrites in place
+  EXPECT_EQ(WriteDataToFile(f.c_str(), "XY", 2, "r+b", 0), 2);  // update mode overwrites in place
   EXPECT_EQ(Slurp(f), "XYc");
   EXPECT_EQ(WriteDataToFile(f.c_str(), "!", 1, "ab", -1), 1);
   EXPECT_EQ(Slurp(f), "XYc!");

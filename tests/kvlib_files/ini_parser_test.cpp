@@ -10,8 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <locale>
+#include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -302,7 +302,8 @@ TEST(IniTyped, IntegersAndFloats) {
   struct {
     const char* key;
     int32_t want;
-  } const ints[] = {{"a", -42}, {"b", 7}, {"c", 0}, {"d", 12}, {"e", 99}, {"f", 99}, {"g", 5}, {"h", 99}, {"none", 99}};
+  } const ints[] = {{"a", -42}, {"b", 7}, {"c", 0},  {"d", 12},   {"e", 99},
+                    {"f", 99},  {"g", 5}, {"h", 99}, {"none", 99}};
   for (const auto& c : ints) EXPECT_EQ(ini.getInteger("", c.key, 99), c.want) << c.key;
   EXPECT_FLOAT_EQ(ini.getFloat("", "x", 9.f), 1.5f);
   EXPECT_FLOAT_EQ(ini.getFloat("", "y", 9.f), -2500.f);

@@ -9,7 +9,9 @@
 
 namespace ini_reference {
 
-inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+inline bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 inline KvLib::Ini::IniParser::SectionMap Parse(const char* text, uint64_t length) {
   KvLib::Ini::IniParser::SectionMap doc;
@@ -84,8 +86,7 @@ inline KvLib::Ini::IniParser::SectionMap Parse(const char* text, uint64_t length
           state = InKey;
         }
         break;
-      case InValue:
-        break;
+      case InValue: break;
     }
   }
   if (state == InValue) store(length);

@@ -25,7 +25,11 @@ TEST(PartFileAndPath, SplitsTextAtTheLastSeparator) {
       {"http://host/dir/page.html", "page.html", "http://host/dir/"},
       {"/no/such/folder/x", "x", "/no/such/folder/"},
       {"C:\\\xD6\xD0\\\xCE\xC4.txt", "\xCE\xC4.txt", "C:\\\xD6\xD0\\"},
-      {"C:\\\x81\x5C" "b", "\x81\x5C" "b", "C:\\"},  // a trail byte 0x5C is not a separator
+      {"C:\\\x81\x5C"
+       "b",
+       "\x81\x5C"
+       "b",
+       "C:\\"},  // a trail byte 0x5C is not a separator
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.in);
@@ -243,7 +247,11 @@ TEST(Standardization, ReplacesCharactersNotAllowedInNames) {
       {"1:a", 0, "1_a"},  // not a drive
       {"a/b\\c:d", 1, "a_b_c_d"},
       {"\xD6\xD0:\xCE\xC4", 0, "\xD6\xD0_\xCE\xC4"},
-      {"\x81\x5C" "a", 1, "\x81\x5C" "a"},  // a trail byte 0x5C stays
+      {"\x81\x5C"
+       "a",
+       1,
+       "\x81\x5C"
+       "a"},  // a trail byte 0x5C stays
       {"", 0, ""},
   };
   for (const Case& c : kCases) {

@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              outSize2 ? e.data() : nullptr, static_cast<int>(outSize2));
     ExpectTerminated(b);
     ExpectTerminated(e);
-    std::vector<char> f3 = Block(outSize2, "", 'F'), b3 = Block(outSize, "", 'B'), e3 = Block(outSize2, "", 'E');
+    std::vector<char> f3 = Block(outSize2, "", 'F'), b3 = Block(outSize, "", 'B'),
+                      e3 = Block(outSize2, "", 'E');
     PartPathAndFileAndExtensionName(text.c_str(), outSize2 ? f3.data() : nullptr, static_cast<int>(outSize2),
                                     outSize ? b3.data() : nullptr, static_cast<int>(outSize),
                                     outSize2 ? e3.data() : nullptr, static_cast<int>(outSize2));

@@ -26,7 +26,8 @@ class Registry : public ::testing::Test {
 
 TEST_F(Registry, WritesCreateMissingLevelsWithEitherSeparator) {
   EXPECT_EQ(KRegSetString(HKEY_CURRENT_USER, "Software\\Vendor\\App\\Settings", "Name", "v"), ERROR_SUCCESS);
-  EXPECT_EQ(KvLib::Reg::KRegGetStringValue(HKEY_CURRENT_USER, "software\\VENDOR\\app\\settings", "NAME", 64), "v");
+  EXPECT_EQ(KvLib::Reg::KRegGetStringValue(HKEY_CURRENT_USER, "software\\VENDOR\\app\\settings", "NAME", 64),
+            "v");
 
   // A single-level sub-key of a write is only opened, never created.
   EXPECT_EQ(KRegSetString(HKEY_CURRENT_USER, "Missing", "x", "v"), ERROR_FILE_NOT_FOUND);
@@ -42,9 +43,15 @@ TEST_F(Registry, WritesCreateMissingLevelsWithEitherSeparator) {
   EXPECT_EQ(KRegGetDwordValue(HKEY_CURRENT_USER, "C\\x\\y", "d", 0), 0u);
 
   // A GBK character whose trail byte is 0x5C is not a separator.
-  const char gbkPath[] = "G/\x95\x5C" "D";
+  const char gbkPath[] =
+      "G/\x95\x5C"
+      "D";
   EXPECT_EQ(KRegSetDword(HKEY_CURRENT_USER, gbkPath, "d", 7), ERROR_SUCCESS);
-  EXPECT_EQ(KRegGetDwordValue(HKEY_CURRENT_USER, "G\\\x95\x5C" "D", "d", 0), 7u);
+  EXPECT_EQ(KRegGetDwordValue(HKEY_CURRENT_USER,
+                              "G\\\x95\x5C"
+                              "D",
+                              "d", 0),
+            7u);
 }
 
 TEST_F(Registry, DwordAndDefaults) {
@@ -176,7 +183,8 @@ TEST_F(Registry, AutorunLeavesOtherCopiesAlone) {
   ASSERT_EQ(KRegSetString(HKEY_LOCAL_MACHINE, kRun, me.name.c_str(), "/opt/other/copy"), ERROR_SUCCESS);
   ASSERT_EQ(KRegSetString(HKEY_CURRENT_USER, kRun, me.name.c_str(), "/opt/other/copy"), ERROR_SUCCESS);
   EXPECT_NE(ClearAutorun(), 0);
-  EXPECT_EQ(KvLib::Reg::KRegGetStringValue(HKEY_LOCAL_MACHINE, kRun, me.name.c_str(), 260), "/opt/other/copy");
+  EXPECT_EQ(KvLib::Reg::KRegGetStringValue(HKEY_LOCAL_MACHINE, kRun, me.name.c_str(), 260),
+            "/opt/other/copy");
   EXPECT_EQ(KvLib::Reg::KRegGetStringValue(HKEY_CURRENT_USER, kRun, me.name.c_str(), 260), "/opt/other/copy");
 }
 

@@ -24,7 +24,7 @@ TEST(ShellFolderLibrary, LoadedOnFirstUseAndUnloaded) {
   EXPECT_STREQ(wpath, L"/stub/W");
 
   EXPECT_EQ(FreeSHFolder(), 1);
-  EXPECT_EQ(FreeSHFolder(), 0);  // nothing loaded any more
+  EXPECT_EQ(FreeSHFolder(), 0);                       // nothing loaded any more
   EXPECT_NE(GetFuncPtr_SHGetFolderPathA(), nullptr);  // loaded again on the next use
   EXPECT_EQ(FreeSHFolder(), 1);
 }

@@ -92,8 +92,7 @@ TEST(ProcessModuleIterator, ModulesOfThisProcessIncludeTheLibraryAtItsBase) {
   for (HINSTANCE m = it.First(); m; m = it.Next()) modules.push_back(m);
   EXPECT_EQ(it.GetCount(), modules.size());
   EXPECT_GE(modules.size(), 3u);  // the test program, the library, the C library at least
-  EXPECT_NE(std::find(modules.begin(), modules.end(), static_cast<HINSTANCE>(info.dli_fbase)),
-            modules.end());
+  EXPECT_NE(std::find(modules.begin(), modules.end(), static_cast<HINSTANCE>(info.dli_fbase)), modules.end());
   // First reads the map again.
   EXPECT_EQ(it.First(), modules[0]);
   EXPECT_EQ(it.GetCount(), modules.size());
@@ -151,9 +150,7 @@ TEST(StartProcess, FailuresGiveNull) {
   EXPECT_TRUE(kvplat::CloseHandle(h));
 }
 
-void Sleeper(void* ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(*static_cast<int*>(ms)));
-}
+void Sleeper(void* ms) { std::this_thread::sleep_for(std::chrono::milliseconds(*static_cast<int*>(ms))); }
 
 TEST(WaitForThreadEnd, NullAndDeadHandlesHaveEnded) {
   auto start = Clock::now();
@@ -269,11 +266,9 @@ TEST_F(ShellExecuteTest, FailuresAreReportedWithTheirCode) {
     const char* verb;
     int code;
   } cases[] = {
-      {doc, "edit", 31},            // only "open" (or none) is known
-      {doc, "print", 31},
-      {dir_ / "missing.txt", nullptr, 2},
-      {"", nullptr, 2},
-      {doc, nullptr, 31},           // the opener refused
+      {doc, "edit", 31},  // only "open" (or none) is known
+      {doc, "print", 31}, {dir_ / "missing.txt", nullptr, 2},
+      {"", nullptr, 2},   {doc, nullptr, 31},  // the opener refused
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + " " + (c.verb ? c.verb : "(null)"));

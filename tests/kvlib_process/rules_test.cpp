@@ -75,10 +75,22 @@ TEST(KeyTable, VirtualKeysToKeysyms) {
     int vk;
     unsigned long keysym;
   } cases[] = {
-      {65, XK_a},          {90, XK_z},          {48, XK_0},         {13, XK_Return},
-      {107, XK_KP_Add},    {110, XK_KP_Decimal}, {111, XK_KP_Divide}, {96, XK_KP_0},
-      {112, XK_F1},        {135, XK_F24},       {186, XK_semicolon}, {222, XK_apostrophe},
-      {27, XK_Escape},     {46, XK_Delete},     {0, 0},             {255, 0},
+      {65, XK_a},
+      {90, XK_z},
+      {48, XK_0},
+      {13, XK_Return},
+      {107, XK_KP_Add},
+      {110, XK_KP_Decimal},
+      {111, XK_KP_Divide},
+      {96, XK_KP_0},
+      {112, XK_F1},
+      {135, XK_F24},
+      {186, XK_semicolon},
+      {222, XK_apostrophe},
+      {27, XK_Escape},
+      {46, XK_Delete},
+      {0, 0},
+      {255, 0},
       {-1, 0},
   };
   for (const Case& c : cases) {

@@ -193,17 +193,17 @@ TEST_F(DisplayTest, WindowOfAProcessByTitleAndClass) {
       {kPid, "Title A", "ClassA", a},
       {kPid, "Title B", "ClassB", b},
       {kPid, nullptr, "ClassA", a},
-      {kPid, "Title B", nullptr, b},       // no class: any class
-      {kPid, nullptr, nullptr, old},       // the topmost visible window of the process
+      {kPid, "Title B", nullptr, b},                       // no class: any class
+      {kPid, nullptr, nullptr, old},                       // the topmost visible window of the process
       {kPid, "\xD6\xD0\xCE\xC4 \xB4\xB0", "ClassB", gbk},  // titles in the ANSI code page (GBK)
       {kPid, "Plain WM_NAME", "Old", old},
       {kPid, "Title B", "ClassA", None},
-      {kPid, "title b", nullptr, None},    // byte for byte
+      {kPid, "title b", nullptr, None},  // byte for byte
       {kPid, "Title", nullptr, None},
-      {kPid, "Hidden", nullptr, None},     // invisible
+      {kPid, "Hidden", nullptr, None},  // invisible
       {kPid, "Title A", "classa", None},
       {kPid + 2, nullptr, nullptr, None},
-      {0, "No pid", nullptr, None},        // a window without _NET_WM_PID belongs to no process
+      {0, "No pid", nullptr, None},  // a window without _NET_WM_PID belongs to no process
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.title ? c.title : "(null)") + " / " + (c.cls ? c.cls : "(null)"));
@@ -303,8 +303,8 @@ TEST_F(WindowManagerTest, ClientListOrderAndActivation) {
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
-  ASSERT_EQ(XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), active, 0, 1, False, XA_WINDOW, &type,
-                               &format, &count, &after, &data),
+  ASSERT_EQ(XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), active, 0, 1, False, XA_WINDOW, &type, &format,
+                               &count, &after, &data),
             Success);
   ASSERT_EQ(count, 1u);
   EXPECT_EQ(*reinterpret_cast<unsigned long*>(data), a);

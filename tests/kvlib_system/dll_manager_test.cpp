@@ -96,11 +96,9 @@ TEST_F(DllManager, InitThatThrowsLeavesModuleUnloadedAndSaysWhy) {
     const char* init;
     std::string text;
   } kCases[] = {
-      {"ThrowStd", "state is bad"},
-      {"ThrowNarrow", "narrow \xD6\xD0\xCE\xC4"},
+      {"ThrowStd", "state is bad"},           {"ThrowNarrow", "narrow \xD6\xD0\xCE\xC4"},
       {"ThrowWide", "wide \xD6\xD0\xCE\xC4"},  // through the OEM code page (936 here)
-      {"ThrowInt", Ansi(L"未知错误")},
-      {"ThrowEmpty", Ansi(L"未知错误")},
+      {"ThrowInt", Ansi(L"未知错误")},        {"ThrowEmpty", Ansi(L"未知错误")},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.init);

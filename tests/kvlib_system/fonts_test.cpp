@@ -38,7 +38,7 @@ TEST(Fonts, FindsTheFileOfAFontByItsName) {
     const char* fileTail;
     const char* display;
   } kCases[] = {
-      {"DejaVu Sans", "/DejaVuSans.ttf", "DejaVu Sans (TrueType)"},        // the shortest full name first
+      {"DejaVu Sans", "/DejaVuSans.ttf", "DejaVu Sans (TrueType)"},  // the shortest full name first
       {"dejavu sans mono", "/DejaVuSansMono.ttf", "DejaVu Sans Mono (TrueType)"},  // case ignored
       {"DejaVu Serif Bold", "/DejaVuSerif-Bold.ttf", "DejaVu Serif Bold (TrueType)"},
       {"DejaVu Sans Condensed", "/DejaVuSansCondensed.ttf", "DejaVu Sans Condensed (TrueType)"},
@@ -124,14 +124,32 @@ TEST(FontProperties, NamesOfBuiltFiles) {
   const Case kCases[] = {
       {"Mac names, no full name: the family stands in",
        {{1, 0, 0, 0, "(c) Me"}, {1, 0, 0, 1, "Plain"}, {1, 0, 0, 7, "TM"}},
-       1, "Plain", "(c) Me", "TM", "Plain"},
+       1,
+       "Plain",
+       "(c) Me",
+       "TM",
+       "Plain"},
       {"the first non-empty record of each kind wins",
        {{1, 0, 0, 1, ""}, {1, 0, 0, 1, "First"}, {3, 1, 0x409, 1, Utf16Be(L"Second")}, {1, 0, 0, 4, "Full"}},
-       1, "Full", "", "", "First"},
+       1,
+       "Full",
+       "",
+       "",
+       "First"},
       {"UTF-16 names are converted, Chinese ones too",
        {{3, 1, 0x804, 1, Utf16Be(L"宋体")}, {3, 1, 0x409, 4, Utf16Be(L"Song Regular")}},
-       1, "Song Regular", "", "", "\xCB\xCE\xCC\xE5"},
-      {"Mac Roman is converted", {{1, 0, 0, 0, "Caf\x8E"}, {1, 0, 0, 1, "F"}}, 1, "F", "Caf\xA8\xA6", "", "F"},
+       1,
+       "Song Regular",
+       "",
+       "",
+       "\xCB\xCE\xCC\xE5"},
+      {"Mac Roman is converted",
+       {{1, 0, 0, 0, "Caf\x8E"}, {1, 0, 0, 1, "F"}},
+       1,
+       "F",
+       "Caf\xA8\xA6",
+       "",
+       "F"},
       {"no family", {{1, 0, 0, 4, "Full"}}, 0, "Full", "", "", ""},
       {"names stop at their NUL", {{1, 0, 0, 1, std::string("Fam\0ily", 7)}}, 1, "Fam", "", "", "Fam"},
   };

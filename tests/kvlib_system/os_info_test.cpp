@@ -49,83 +49,99 @@ TEST(WindowsNamingRule, EveryRowOfTheRule) {
        "Windows NT4 "},
       {"NT 3.1", Nt(3, 10, 528), 0, ""},
       // Version 6 with editions, service packs, builds and bitness.
-      {"7 SP1 64-bit", With(Nt(6, 1, 7601, kWorkstation, kX64), [](WinVersion& v) {
-         v.productInfo = 48;
-         v.servicePack = "Service Pack 1";
-       }),
+      {"7 SP1 64-bit",
+       With(Nt(6, 1, 7601, kWorkstation, kX64),
+            [](WinVersion& v) {
+              v.productInfo = 48;
+              v.servicePack = "Service Pack 1";
+            }),
        115, "Microsoft Windows 7 Professional Service Pack 1 (build 7601), 64-bit"},
-      {"Server 2008 R2", With(Nt(6, 1, 7600, kServer, kX64), [](WinVersion& v) { v.productInfo = 8; }),
-       117, "Microsoft Windows Server 2008 R2 Datacenter Edition (build 7600), 64-bit"},
-      {"Vista 32-bit", With(Nt(6, 0, 6002), [](WinVersion& v) {
-         v.productInfo = 3;
-         v.servicePack = "Service Pack 2";
-       }),
+      {"Server 2008 R2", With(Nt(6, 1, 7600, kServer, kX64), [](WinVersion& v) { v.productInfo = 8; }), 117,
+       "Microsoft Windows Server 2008 R2 Datacenter Edition (build 7600), 64-bit"},
+      {"Vista 32-bit",
+       With(Nt(6, 0, 6002),
+            [](WinVersion& v) {
+              v.productInfo = 3;
+              v.servicePack = "Service Pack 2";
+            }),
        111, "Microsoft Windows Vista Home Premium Edition Service Pack 2 (build 6002), 32-bit"},
       {"Server 2008 core", With(Nt(6, 0, 6001, kDomainController), [](WinVersion& v) { v.productInfo = 12; }),
        113, "Microsoft Windows Server 2008 Datacenter Edition (core installation) (build 6001), 32-bit"},
       {"unlisted product", With(Nt(6, 1, 7600), [](WinVersion& v) { v.productInfo = 99; }), 115,
        "Microsoft Windows 7  (build 7600), 32-bit"},
-      {"Itanium: no bitness", With(Nt(6, 0, 6001, kServer, kItanium), [](WinVersion& v) { v.productInfo = 15; }),
-       113, "Microsoft Windows Server 2008 Enterprise Edition for Itanium-based Systems (build 6001)"},
-      {"8: code 0", With(Nt(6, 2, 9200, kWorkstation, kX64), [](WinVersion& v) { v.productInfo = 48; }),
-       0, "Microsoft Professional (build 9200), 64-bit"},
-      {"10: code 0", With(Nt(10, 0, 19045, kWorkstation, kX64), [](WinVersion& v) { v.productInfo = 4; }),
-       0, "Microsoft Enterprise Edition (build 19045), 64-bit"},
+      {"Itanium: no bitness",
+       With(Nt(6, 0, 6001, kServer, kItanium), [](WinVersion& v) { v.productInfo = 15; }), 113,
+       "Microsoft Windows Server 2008 Enterprise Edition for Itanium-based Systems (build 6001)"},
+      {"8: code 0", With(Nt(6, 2, 9200, kWorkstation, kX64), [](WinVersion& v) { v.productInfo = 48; }), 0,
+       "Microsoft Professional (build 9200), 64-bit"},
+      {"10: code 0", With(Nt(10, 0, 19045, kWorkstation, kX64), [](WinVersion& v) { v.productInfo = 4; }), 0,
+       "Microsoft Enterprise Edition (build 19045), 64-bit"},
       // 5.2: R2, storage, home server, XP x64, Server 2003, and the server editions.
       {"2003 R2", With(Nt(5, 2, 3790, kServer), [](WinVersion& v) { v.serverR2 = true; }), 109,
        "Microsoft Windows Server 2003 R2, Standard Edition (build 3790)"},
-      {"2003 R2 x64", With(Nt(5, 2, 3790, kServer, kX64), [](WinVersion& v) {
-         v.serverR2 = true;
-         v.suiteMask = kSuiteEnterprise;
-       }),
+      {"2003 R2 x64",
+       With(Nt(5, 2, 3790, kServer, kX64),
+            [](WinVersion& v) {
+              v.serverR2 = true;
+              v.suiteMask = kSuiteEnterprise;
+            }),
        108, "Microsoft Windows Server 2003 R2, Enterprise x64 Edition (build 3790)"},
       {"storage", With(Nt(5, 2, 3790, kServer), [](WinVersion& v) { v.suiteMask = kSuiteStorageServer; }),
        107, "Microsoft Windows Storage Server 2003Standard Edition (build 3790)"},
       {"home server", With(Nt(5, 2, 3790, kServer), [](WinVersion& v) { v.suiteMask = kSuiteHomeServer; }),
        107, "Microsoft Windows Home Server 2003Standard Edition (build 3790)"},
-      {"XP x64", With(Nt(5, 2, 3790, kWorkstation, kX64), [](WinVersion& v) { v.servicePack = "Service Pack 2"; }),
-       106, "Microsoft Windows XP Professional x64 Edition Service Pack 2 (build 3790)"},
-      {"2003 datacenter Itanium", With(Nt(5, 2, 3790, kServer, kItanium), [](WinVersion& v) {
-         v.suiteMask = kSuiteDatacenter | kSuiteEnterprise;
-       }),
+      {"XP x64",
+       With(Nt(5, 2, 3790, kWorkstation, kX64), [](WinVersion& v) { v.servicePack = "Service Pack 2"; }), 106,
+       "Microsoft Windows XP Professional x64 Edition Service Pack 2 (build 3790)"},
+      {"2003 datacenter Itanium",
+       With(Nt(5, 2, 3790, kServer, kItanium),
+            [](WinVersion& v) { v.suiteMask = kSuiteDatacenter | kSuiteEnterprise; }),
        108, "Microsoft Windows Server 2003, Datacenter Edition for Itanium-based Systems (build 3790)"},
-      {"2003 enterprise Itanium", With(Nt(5, 2, 3790, kServer, kItanium), [](WinVersion& v) {
-         v.suiteMask = kSuiteEnterprise;
-       }),
-       108, "Microsoft Windows Server 2003, Enterprise Edition for Itanium-based Systems (build 3790)"},
-      {"2003 plain Itanium", Nt(5, 2, 3790, kServer, kItanium), 108, "Microsoft Windows Server 2003,  (build 3790)"},
-      {"2003 datacenter x64", With(Nt(5, 2, 3790, kServer, kX64), [](WinVersion& v) { v.suiteMask = kSuiteDatacenter; }),
-       108, "Microsoft Windows Server 2003, Datacenter x64 Edition (build 3790)"},
+      {"2003 enterprise Itanium",
+       With(Nt(5, 2, 3790, kServer, kItanium), [](WinVersion& v) { v.suiteMask = kSuiteEnterprise; }), 108,
+       "Microsoft Windows Server 2003, Enterprise Edition for Itanium-based Systems (build 3790)"},
+      {"2003 plain Itanium", Nt(5, 2, 3790, kServer, kItanium), 108,
+       "Microsoft Windows Server 2003,  (build 3790)"},
+      {"2003 datacenter x64",
+       With(Nt(5, 2, 3790, kServer, kX64), [](WinVersion& v) { v.suiteMask = kSuiteDatacenter; }), 108,
+       "Microsoft Windows Server 2003, Datacenter x64 Edition (build 3790)"},
       {"2003 standard x64", Nt(5, 2, 3790, kServer, kX64), 108,
        "Microsoft Windows Server 2003, Standard x64 Edition (build 3790)"},
-      {"2003 cluster", With(Nt(5, 2, 3790, kServer), [](WinVersion& v) {
-         v.suiteMask = kSuiteComputeServer | kSuiteDatacenter;
-       }),
+      {"2003 cluster",
+       With(Nt(5, 2, 3790, kServer),
+            [](WinVersion& v) { v.suiteMask = kSuiteComputeServer | kSuiteDatacenter; }),
        107, "Microsoft Windows Server 2003, Compute Cluster Edition (build 3790)"},
-      {"2003 datacenter", With(Nt(5, 2, 3790, kServer), [](WinVersion& v) { v.suiteMask = kSuiteDatacenter; }),
-       107, "Microsoft Windows Server 2003, Datacenter Edition (build 3790)"},
-      {"2003 enterprise", With(Nt(5, 2, 3790, kServer), [](WinVersion& v) { v.suiteMask = kSuiteEnterprise; }),
-       107, "Microsoft Windows Server 2003, Enterprise Edition (build 3790)"},
+      {"2003 datacenter",
+       With(Nt(5, 2, 3790, kServer), [](WinVersion& v) { v.suiteMask = kSuiteDatacenter; }), 107,
+       "Microsoft Windows Server 2003, Datacenter Edition (build 3790)"},
+      {"2003 enterprise",
+       With(Nt(5, 2, 3790, kServer), [](WinVersion& v) { v.suiteMask = kSuiteEnterprise; }), 107,
+       "Microsoft Windows Server 2003, Enterprise Edition (build 3790)"},
       {"2003 web", With(Nt(5, 2, 3790, kServer), [](WinVersion& v) { v.suiteMask = kSuiteBlade; }), 107,
        "Microsoft Windows Server 2003, Web Edition (build 3790)"},
       // 5.1: home or professional, then the special editions with no separator.
-      {"XP media center", With(Nt(5, 1, 2600), [](WinVersion& v) {
-         v.mediaCenter = true;
-         v.tabletPc = true;
-         v.servicePack = "Service Pack 3";
-       }),
+      {"XP media center",
+       With(Nt(5, 1, 2600),
+            [](WinVersion& v) {
+              v.mediaCenter = true;
+              v.tabletPc = true;
+              v.servicePack = "Service Pack 3";
+            }),
        105, "Microsoft Windows XP ProfessionalMedia Center Edition Service Pack 3 (build 2600)"},
-      {"XP home starter", With(Nt(5, 1, 2600), [](WinVersion& v) {
-         v.suiteMask = kSuitePersonal;
-         v.starter = true;
-       }),
+      {"XP home starter",
+       With(Nt(5, 1, 2600),
+            [](WinVersion& v) {
+              v.suiteMask = kSuitePersonal;
+              v.starter = true;
+            }),
        105, "Microsoft Windows XP Home EditionStarter Edition (build 2600)"},
       {"XP tablet", With(Nt(5, 1, 2600), [](WinVersion& v) { v.tabletPc = true; }), 105,
        "Microsoft Windows XP ProfessionalTablet PC Edition (build 2600)"},
       // 5.0.
       {"2000 pro", Nt(5, 0, 2195), 103, "Microsoft Windows 2000 Professional (build 2195)"},
-      {"2000 datacenter", With(Nt(5, 0, 2195, kServer), [](WinVersion& v) { v.suiteMask = kSuiteDatacenter; }),
-       104, "Microsoft Windows 2000 Datacenter Server (build 2195)"},
+      {"2000 datacenter",
+       With(Nt(5, 0, 2195, kServer), [](WinVersion& v) { v.suiteMask = kSuiteDatacenter; }), 104,
+       "Microsoft Windows 2000 Datacenter Server (build 2195)"},
       {"2000 advanced", With(Nt(5, 0, 2195, kServer), [](WinVersion& v) { v.suiteMask = kSuiteEnterprise; }),
        104, "Microsoft Windows 2000 Advanced Server (build 2195)"},
       {"2000 server", Nt(5, 0, 2195, kServer), 104, "Microsoft Windows 2000 Server (build 2195)"},

@@ -69,7 +69,7 @@ SYSTEMTIME Record(WORD y, WORD mo, WORD d, WORD h, WORD mi, WORD s) {
   st.wHour = h;
   st.wMinute = mi;
   st.wSecond = s;
-  st.wDayOfWeek = 6;      // ignored
+  st.wDayOfWeek = 6;       // ignored
   st.wMilliseconds = 999;  // ignored
   return st;
 }
@@ -101,8 +101,8 @@ TEST(TimeGet, LocalPartsOfACalendarTime) {
     int64_t t;
     int year, month, day, hour, minute, second, dayOfWeek;
   } kCases[] = {
-      {"UTC0", 0, 1970, 1, 1, 0, 0, 0, 5},               // a Thursday
-      {"CST-8", 0, 1970, 1, 1, 8, 0, 0, 5},              // east of UTC: the same day
+      {"UTC0", 0, 1970, 1, 1, 0, 0, 0, 5},   // a Thursday
+      {"CST-8", 0, 1970, 1, 1, 8, 0, 0, 5},  // east of UTC: the same day
       {"EST5EDT,M3.2.0,M11.1.0", 0, 1969, 12, 31, 19, 0, 0, 4},
       {"EST5EDT,M3.2.0,M11.1.0", 1343039400, 2012, 7, 23, 6, 30, 0, 2},
       {"UTC0", 4102444799, 2099, 12, 31, 23, 59, 59, 5},  // past 2038
@@ -140,23 +140,28 @@ TEST(Dtoks, SnapsToTheStepAndDropsZeros) {
   const struct {
     double value, step;
     const char* text;
-  } kCases[] = {
-      {3.14159, 0.01, "3.14"},
-      {2.5, 0.5, "2.5"},
-      {7.96, 0.1, "8"},
-      {-1.26, 0.05, "-1.25"},
-      {1234, 0, "1234"},
-      {0.8, 0.25, "0.8"},     // 0.75 with one decimal: the count stops once ten steps reach 1
-      {2.5, 1, "3"},          // halves away from zero
-      {-2.5, -1, "-3"},       // the step's sign does not count
-      {-0.2, 1, "0"},
-      {1234.5678, 5, "1235"},
-      {12, 1e-7, "12"},
-      {1e300, 1e300, "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160"},  // printed whole, never cut
-      // Beyond 32-bit multiples the count is clamped instead of overflowing.
-      {1e12, 1, "2147483647"},
-      {-inf, 1, "-2147483648"},
-  };
+  } kCases[] =
+      {
+          {3.14159, 0.01, "3.14"},
+          {2.5, 0.5, "2.5"},
+          {7.96, 0.1, "8"},
+          {-1.26, 0.05, "-1.25"},
+          {1234, 0, "1234"},
+          {0.8, 0.25, "0.8"},  // 0.75 with one decimal: the count stops once ten steps reach 1
+          {2.5, 1, "3"},       // halves away from zero
+          {-2.5, -1, "-3"},    // the step's sign does not count
+          {-0.2, 1, "0"},
+          {1234.5678, 5, "1235"},
+          {12, 1e-7, "12"},
+          {1e300, 1e300,
+           "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447"
+           "8640437044438328838781769425232353604305756447921847867069828483872009265758037378302337947880900"
+           "5936895323497079994508111903896764088007465274278014249457925878882005684283811566947219638686545"
+           "9400540160"},  // printed whole, never cut
+          // Beyond 32-bit multiples the count is clamped instead of overflowing.
+          {1e12, 1, "2147483647"},
+          {-inf, 1, "-2147483648"},
+      };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.value) + " / " + std::to_string(c.step));
     std::string a = KvLib::Convert::dtoksA(c.value, c.step);

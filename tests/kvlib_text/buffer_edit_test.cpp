@@ -112,9 +112,13 @@ TEST(KStrMid, KeepsARange) {
     unsigned start, count;
     const char* expected;
   } const cases[] = {
-      {2, 3, "cde"}, {2, 0, "cdef"}, {0, 6, "abcdef"}, {6, 0, ""},
+      {2, 3, "cde"},
+      {2, 0, "cdef"},
+      {0, 6, "abcdef"},
+      {6, 0, ""},
       // Outside the documented range the text is cut at its end.
-      {4, 10, "ef"}, {10, 2, ""},
+      {4, 10, "ef"},
+      {10, 2, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.start << "," << c.count);
@@ -137,12 +141,8 @@ TEST(KStrInsertS, InsertsWhenTheResultFits) {
   } const cases[] = {
       {"abc", 6, 1, "XY", "aXYbc"},  // exactly the needed size
       {"abc", 5, 1, "XY", "abc"},    // one byte short
-      {"abc", 6, 3, "XY", "abcXY"},
-      {"abc", 6, 0, "XY", "XYabc"},
-      {"abc", 9, 4, "XY", "abc"},  // past the end
-      {"", 3, 0, "XY", "XY"},
-      {"abc", 9, 1, "", "abc"},
-      {"a" ZH, 9, 1, WEN, "a" WEN ZH},
+      {"abc", 6, 3, "XY", "abcXY"}, {"abc", 6, 0, "XY", "XYabc"}, {"abc", 9, 4, "XY", "abc"},  // past the end
+      {"", 3, 0, "XY", "XY"},       {"abc", 9, 1, "", "abc"},     {"a" ZH, 9, 1, WEN, "a" WEN ZH},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << " size " << c.size << " at " << c.position);
@@ -190,7 +190,9 @@ TEST(KStrReverse, ByCharacters) {
       {"ab" ZH, ZH "ba"},
       {ZH WEN, WEN ZH},
       {"a", "a"},
-      {"a\xD6", "\xD6" "a"},
+      {"a\xD6",
+       "\xD6"
+       "a"},
       {"abc", "cba"},
   };
   for (const auto& c : cases) {

@@ -59,14 +59,11 @@ TEST(KSetUStrnCharA, ReplacesAndResizes) {
     unsigned char lead, trail;
     const char* expected;  // null: refused, text unchanged
   } const cases[] = {
-      {"abc", 4, 1, 0, 'x', "axc"},
-      {"abc", 5, 1, 0xD6, 0xD0, "a" ZH "c"},  // exactly length + 2
-      {"abc", 4, 1, 0xD6, 0xD0, nullptr},     // one byte short
-      {"a" ZH "c", 5, 1, 0, 'x', "axc"},
-      {"a" ZH "c", 5, 1, 0xCE, 0xC4, "a" WEN "c"},
-      {"a" ZH, 4, 1, 0, 'x', "ax"},
-      {"abc", 8, 3, 0, 'x', nullptr},  // past the last character
-      {"abc", 8, 0, 0, 0, nullptr},    // a NUL would cut the text
+      {"abc", 4, 1, 0, 'x', "axc"},       {"abc", 5, 1, 0xD6, 0xD0, "a" ZH "c"},  // exactly length + 2
+      {"abc", 4, 1, 0xD6, 0xD0, nullptr},                                         // one byte short
+      {"a" ZH "c", 5, 1, 0, 'x', "axc"},  {"a" ZH "c", 5, 1, 0xCE, 0xC4, "a" WEN "c"},
+      {"a" ZH, 4, 1, 0, 'x', "ax"},       {"abc", 8, 3, 0, 'x', nullptr},  // past the last character
+      {"abc", 8, 0, 0, 0, nullptr},                                        // a NUL would cut the text
       {"", 8, 0, 0, 'x', nullptr},
   };
   for (const auto& c : cases) {
@@ -92,12 +89,8 @@ TEST(KUStrSwapCharA, SwapsCharactersOfAnyWidth) {
     unsigned i, j;
     const char* expected;
   } const cases[] = {
-      {"abc", 0, 2, "cba"},
-      {ZH "x" WEN, 0, 2, WEN "x" ZH},
-      {"a" ZH "b", 0, 1, ZH "ab"},
-      {"a" ZH "b", 1, 2, "ab" ZH},
-      {"ab" ZH, 0, 2, ZH "ba"},
-      {ZH "ab", 0, 2, "ba" ZH},
+      {"abc", 0, 2, "cba"},        {ZH "x" WEN, 0, 2, WEN "x" ZH}, {"a" ZH "b", 0, 1, ZH "ab"},
+      {"a" ZH "b", 1, 2, "ab" ZH}, {"ab" ZH, 0, 2, ZH "ba"},       {ZH "ab", 0, 2, "ba" ZH},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -24,11 +24,11 @@ TEST(KFormatFormulaKS, SpacesOperatorsAndStripsZeros) {
       {"1.10+2.200", 0, "1.1 + 2.20"},  // every number loses one zero per pass
       {"1.10+2.200", KREGEX_REPEAT, "1.1 + 2.2"},
       {"x=3.", 0, "x = 3"},
-      {"3.+1", 0, "3. + 1"},  // a point inside the text stays
+      {"3.+1", 0, "3. + 1"},                  // a point inside the text stays
       {"100+20", KREGEX_REPEAT, "100 + 20"},  // integers keep their zeros
       {"1.05", KREGEX_REPEAT, "1.05"},
       {"1.5050+x.000005", KREGEX_REPEAT, "1.505 + x.000005"},
-      {"1.0.0", KREGEX_REPEAT, "1"},   // 1.0.0 -> 1..0 -> 1.. -> 1
+      {"1.0.0", KREGEX_REPEAT, "1"},  // 1.0.0 -> 1..0 -> 1.. -> 1
       {"1.50.50", KREGEX_REPEAT, "1.5.5"},
       {"1.50.50", KREGEX_REPEAT | 0x00040000, "1.5.5"},  // other syntax bits: one zero per pass
       {"1.000", KREGEX_REPEAT | KREGEX_ICASE, "1"},
@@ -89,7 +89,10 @@ TEST(KRegexFormatNormalKS, EscapesMetacharactersSoTheTextMatchesItself) {
       {"a\\b", "a\\\\b"},
       {"\\+-*?.:|^$[]{}()", "\\\\\\+\\-\\*\\?\\.\\:\\|\\^\\$\\[\\]\\{\\}\\(\\)"},
       {"", ""},
-      {"\x95\x5C" "[", "\x95\x5C" "\\["},  // a trail byte is part of its character
+      {"\x95\x5C"
+       "[",
+       "\x95\x5C"
+       "\\["},  // a trail byte is part of its character
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -122,8 +125,15 @@ TEST(CalNextNum, StepsTheLastNumberOrLetterRun) {
       {"x2147483647", 0, "x2147483648"},  // beyond 32 bits: counted on, not wrapped
       {"99999999999", 0, "100000000000"},
       {ZH "3" WEN, 0, ZH "4" WEN},
-      {"\x81" "A", 0, "\x81" "A" "2"},          // a trail byte is no letter
-      {"\xA3\xB1", 0, "\xA3\xB1" "2"},          // a full-width digit is no number
+      {"\x81"
+       "A",
+       0,
+       "\x81"
+       "A"
+       "2"},  // a trail byte is no letter
+      {"\xA3\xB1", 0,
+       "\xA3\xB1"
+       "2"},  // a full-width digit is no number
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << '"' << c.in << "\" flags " << c.flags);

@@ -14,9 +14,8 @@ TEST(KStrFormatNum, TrimsZerosAfterTheLastPoint) {
     const char* in;
     const char* expected;
   } const cases[] = {
-      {"1.500", "1.5"}, {"2.000", "2"},    {"3.", "3"},        {"100.0", "100"},
-      {"1.05", "1.05"}, {"10", "10"},      {"1.0e10", "1.0e1"}, {".0", ""},
-      {"", ""},         {"1.2.30", "1.2.3"}, {"0.0", "0"},
+      {"1.500", "1.5"},    {"2.000", "2"}, {"3.", "3"}, {"100.0", "100"},    {"1.05", "1.05"}, {"10", "10"},
+      {"1.0e10", "1.0e1"}, {".0", ""},     {"", ""},    {"1.2.30", "1.2.3"}, {"0.0", "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -38,8 +37,8 @@ TEST(KVariableVerifyFirstChar, AcceptsLettersUnderscoreAndIdeographs) {
     bool expected;
     int advance;
   } const cases[] = {
-      {"_x", true, 1},    {"x", true, 1},        {"1x", false, 1}, {" x", false, 1},
-      {ZH "x", true, 2},  {"\xA3\xC1", false, 2},  // full-width A is no ideograph
+      {"_x", true, 1},    {"x", true, 1},    {"1x", false, 1},
+      {" x", false, 1},   {ZH "x", true, 2}, {"\xA3\xC1", false, 2},  // full-width A is no ideograph
       {"\xD6", false, 1}, {"", false, 0},
   };
   for (const auto& c : cases) {
@@ -75,14 +74,16 @@ TEST(KVariableVerify, ChecksTheWholeName) {
       {"a-b", L"a-b", false},
       {"1a", L"1a", false},
       {"", L"", false},
-      {"a" "\xA3\xA1", L"a\uff01", false},  // full-width '!'
+      {"a"
+       "\xA3\xA1",
+       L"a\uff01", false},  // full-width '!'
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.narrow);
     EXPECT_EQ(c.expected, KVariableVerifyA(c.narrow));
     EXPECT_EQ(c.expected, KVariableVerifyW(c.wide));
   }
-  EXPECT_FALSE(KVariableVerifyA("a\xD6"));  // a lone high byte before the end
+  EXPECT_FALSE(KVariableVerifyA("a\xD6"));    // a lone high byte before the end
   EXPECT_TRUE(KVariableVerifyW(L"a\u00d6"));  // wide word characters are Unicode's
   EXPECT_FALSE(KVariableVerifyA(nullptr));
   EXPECT_FALSE(KVariableVerifyW(nullptr));

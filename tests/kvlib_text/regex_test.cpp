@@ -35,7 +35,7 @@ TEST(KRegexMach, MatchesTheWholeTextWithTheFlagWordAsSyntaxOptions) {
       {"abc", "a.c", KREGEX_REPEAT, true},
       {"a.c", "a.c", 2, true},  // literal syntax
       {"abc", "a.c", 2, false},
-      {"abc", "a[", 0, false},  // pattern error
+      {"abc", "a[", 0, false},           // pattern error
       {"abc", "a[", 0x00040000, false},  // error without an exception from the engine
       {"", "a*", 0, false},
       {"abc", "", 0, false},
@@ -77,7 +77,10 @@ TEST(KRegexSearchFirst, ReturnsPointersIntoTheCallersText) {
 // The trail byte of a double-byte character may be an ASCII letter (0x81 0x41): an ASCII pattern
 // must not find it, and a match never ends between the two bytes.
 TEST(KRegexSearchFirst, NeverStopsInsideADoubleByteCharacter) {
-  const char* text = "\x81" "A" "A";
+  const char* text =
+      "\x81"
+      "A"
+      "A";
   const char* end = nullptr;
   EXPECT_EQ(text + 2, KRegexSearchFirstA(text, "A", &end, 0));
   EXPECT_EQ(text + 3, end);
@@ -103,10 +106,16 @@ TEST(KRegexSearch, AppendsEveryMatchAndItsByteOffsets) {
 
   KStringList gbk;
   KRegexPosArray gbkPos;
-  EXPECT_EQ(2, KRegexSearchA(ZH "1" "\x81" "A" "2", "\\d", gbk, &gbkPos, 0));
+  EXPECT_EQ(2, KRegexSearchA(ZH "1"
+                                "\x81"
+                                "A"
+                                "2",
+                             "\\d", gbk, &gbkPos, 0));
   EXPECT_EQ((PairList{{2, 3}, {5, 6}}), Pairs(gbkPos));
   KStringList letters;
-  EXPECT_EQ(0, KRegexSearchA(ZH "\x81" "A", "[A-Z]", letters, nullptr, 0));
+  EXPECT_EQ(0, KRegexSearchA(ZH "\x81"
+                                "A",
+                             "[A-Z]", letters, nullptr, 0));
 
   KWStringList wide;
   KRegexPosArray wpos;
@@ -147,9 +156,11 @@ TEST(KRegexSearch, ErrorsAndEmptyArgumentsAppendNothing) {
 // (matches nothing, changes nothing) sends the same pattern down the unit road: over random
 // double-byte texts both must give the same matches, offsets, fields and whole-text answers.
 TEST(KRegexSearch, PlainPatternsMatchAsOnUnits) {
-  const char* patterns[] = {"[0-9]+\\.[0-9]+", "\\w+", ".", "[^a-z]+", "\\b\\w", "a|\\s+", "(\\d)(\\w*)",
-                            "^.", ".$", "\\W{2}", "[[:alpha:]]+", "(?i)AB", "x*", "[^\\x]", ".{3}"};
-  static const char* const kPieces[] = {"a", "B", "1", ".", " ", "x", "\xB0\xA1", "\xD6\xD0", "\x81\x5C", "\xFF\x41", "_"};
+  const char* patterns[] = {"[0-9]+\\.[0-9]+", "\\w+",        ".",  "[^a-z]+", "\\b\\w",
+                            "a|\\s+",          "(\\d)(\\w*)", "^.", ".$",      "\\W{2}",
+                            "[[:alpha:]]+",    "(?i)AB",      "x*", "[^\\x]",  ".{3}"};
+  static const char* const kPieces[] = {"a",        "B",        "1",        ".",        " ", "x",
+                                        "\xB0\xA1", "\xD6\xD0", "\x81\x5C", "\xFF\x41", "_"};
   std::mt19937 rng(11);
   for (int round = 0; round < 400; ++round) {
     std::string text;
@@ -189,7 +200,16 @@ TEST(KRegexSplit, AppendsFieldsOrGroups) {
       {"k=v;x=y", "(\\w)=(\\w)", {"k", "v", "x", "y"}},
       {"abc", "x", {"abc"}},
       {ZH "," WEN, ",", {ZH, WEN}},
-      {"\x81" "A" "A" "\x81" "A", "A", {"\x81" "A", "\x81" "A"}},  // trail bytes never split
+      {"\x81"
+       "A"
+       "A"
+       "\x81"
+       "A",
+       "A",
+       {"\x81"
+        "A",
+        "\x81"
+        "A"}},  // trail bytes never split
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << " / " << c.pattern);
@@ -227,11 +247,25 @@ TEST(KRegexReplaceKS, ReplacesEveryMatchOrLeavesTheTextOnError) {
   EXPECT_EQ("x", empty);
 
   // Double-byte characters keep their bytes, and are replaced as wholes.
-  KvLib::KString gbk = ZH "a" "\x81" "A" "\x95\x5C";
+  KvLib::KString gbk = ZH
+      "a"
+      "\x81"
+      "A"
+      "\x95\x5C";
   EXPECT_TRUE(KRegexReplaceKS(gbk, "A|a", "-", 0));
-  EXPECT_EQ(ZH "-" "\x81" "A" "\x95\x5C", gbk);
+  EXPECT_EQ(ZH
+            "-"
+            "\x81"
+            "A"
+            "\x95\x5C",
+            gbk);
   EXPECT_TRUE(KRegexReplaceKS(gbk, ZH, WEN WEN, 0));
-  EXPECT_EQ(WEN WEN "-" "\x81" "A" "\x95\x5C", gbk);
+  EXPECT_EQ(WEN WEN
+            "-"
+            "\x81"
+            "A"
+            "\x95\x5C",
+            gbk);
 }
 
 TEST(KRegexReplaceTryMoreKS, RepeatsUntilThePatternIsGone) {

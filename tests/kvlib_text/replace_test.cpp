@@ -19,15 +19,11 @@ TEST(KStrReplaceA, ReplacesWhenTheWholeResultFits) {
   } const cases[] = {
       {"aaa", 7, "a", "bb", "bbbbbb"},  // exactly the needed size
       {"aaa", 6, "a", "bb", nullptr},   // one byte short
-      {"a-b-c", 6, "-", nullptr, "abc"},
-      {"a-b-c", 6, "-", "", "abc"},
-      {"abcabc", 7, "bc", "X", "aXaX"},
-      {ZH WEN ZH, 7, ZH, "x", "x" WEN "x"},
-      {"aaaa", 5, "aa", "b", "bb"},
-      {"abc", 9, "x", "y", nullptr},    // no occurrence
-      {"ab", 9, "abc", "y", nullptr},   // pattern longer than the text
-      {"abc", 9, "", "y", nullptr},
-      {"", 9, "a", "y", nullptr},
+      {"a-b-c", 6, "-", nullptr, "abc"}, {"a-b-c", 6, "-", "", "abc"},
+      {"abcabc", 7, "bc", "X", "aXaX"},  {ZH WEN ZH, 7, ZH, "x", "x" WEN "x"},
+      {"aaaa", 5, "aa", "b", "bb"},      {"abc", 9, "x", "y", nullptr},  // no occurrence
+      {"ab", 9, "abc", "y", nullptr},                                    // pattern longer than the text
+      {"abc", 9, "", "y", nullptr},      {"", 9, "a", "y", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << " size " << c.size);
@@ -120,12 +116,8 @@ TEST(KStrRemoveString, RemovesEveryOccurrenceInOnePass) {
     const char* pattern;
     const char* expected;
   } const cases[] = {
-      {"aXbXXc", "X", "abc"},
-      {"aabb", "ab", "ab"},  // the join of the two halves is not searched again
-      {"aaaa", "aa", ""},
-      {ZH "a" ZH, ZH, "a"},
-      {"abc", "", "abc"},
-      {"abc", "abcd", "abc"},
+      {"aXbXXc", "X", "abc"}, {"aabb", "ab", "ab"},  // the join of the two halves is not searched again
+      {"aaaa", "aa", ""},     {ZH "a" ZH, ZH, "a"}, {"abc", "", "abc"}, {"abc", "abcd", "abc"},
   };
   for (const auto& c : cases) {
     std::string s(c.text);

@@ -137,10 +137,15 @@ TEST(KStrGetSubKS, TakesTheFirstQuotedOrDelimitedToken) {
     EXPECT_EQ(c.rest, s);
   }
   // A trail byte equal to a delimiter belongs to its character.
-  KString s = "\x95\x5C" "x\\y";
+  KString s =
+      "\x95\x5C"
+      "x\\y";
   KString token;
   EXPECT_STREQ("y", KStrGetSubKS(s, token, '"', "\\"));
-  EXPECT_EQ("\x95\x5C" "x", token);
+  EXPECT_EQ(
+      "\x95\x5C"
+      "x",
+      token);
 }
 
 TEST(KStrRemoveSubKS, RemovesTheFirstOccurrenceWithBalancedFlanks) {
@@ -149,9 +154,8 @@ TEST(KStrRemoveSubKS, RemovesTheFirstOccurrenceWithBalancedFlanks) {
     const char* pattern;
     const char* expected;
   } const cases[] = {
-      {"x--y--z", "y", "xz"},     {"x-y z", "y", "x- z"}, {"--y-", "y", "-"},
-      {"y--", "y", "--"},         {"a-y-b-y-c", "y", "ab-y-c"}, {"abc", "z", "abc"},
-      {"abc", "", "abc"},
+      {"x--y--z", "y", "xz"},       {"x-y z", "y", "x- z"}, {"--y-", "y", "-"}, {"y--", "y", "--"},
+      {"a-y-b-y-c", "y", "ab-y-c"}, {"abc", "z", "abc"},    {"abc", "", "abc"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);

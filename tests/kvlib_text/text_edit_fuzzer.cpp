@@ -115,13 +115,17 @@ void Narrow(Input& in) {
       break;
     }
     case 4:
-      if (in.Byte() % 2) KStrLeftA(b.get(), in.Upto(len + 2));
-      else KStrRightA(b.get(), in.Upto(len + 2));
+      if (in.Byte() % 2)
+        KStrLeftA(b.get(), in.Upto(len + 2));
+      else
+        KStrRightA(b.get(), in.Upto(len + 2));
       break;
     case 5: {
       Block<char> dst(std::string(), 1 + in.Upto(len + 2));
-      if (in.Byte() % 2) KStrLeftA(b.get(), in.Upto(len + 2), dst.get(), dst.usize());
-      else KStrRightA(b.get(), in.Upto(len + 2), dst.get(), dst.usize());
+      if (in.Byte() % 2)
+        KStrLeftA(b.get(), in.Upto(len + 2), dst.get(), dst.usize());
+      else
+        KStrRightA(b.get(), in.Upto(len + 2), dst.get(), dst.usize());
       dst.CheckTerminated();
       break;
     }
@@ -175,9 +179,7 @@ void Narrow(Input& in) {
       KStrReplaceCharA(b.get(), static_cast<char>(in.Byte()), static_cast<char>(in.Byte() | 1));
       break;
     }
-    case 14:
-      KStrCatSA(b.get(), b.usize(), static_cast<char>(in.Byte()));
-      break;
+    case 14: KStrCatSA(b.get(), b.usize(), static_cast<char>(in.Byte())); break;
     default: {
       char* s = nullptr;
       char* d = nullptr;
@@ -224,15 +226,15 @@ void Wide(Input& in) {
     }
     case 4: {
       Block<wchar_t> dst(std::wstring(), 1 + in.Upto(len + 2));
-      if (in.Byte() % 2) KStrLeftW(b.get(), in.Upto(len + 2), dst.get(), dst.usize());
-      else KStrRightW(b.get(), in.Upto(len + 2), dst.get(), dst.usize());
+      if (in.Byte() % 2)
+        KStrLeftW(b.get(), in.Upto(len + 2), dst.get(), dst.usize());
+      else
+        KStrRightW(b.get(), in.Upto(len + 2), dst.get(), dst.usize());
       dst.CheckTerminated();
       KStrRightW(KStrLeftW(b.get(), in.Upto(len + 2)), in.Upto(len + 2));
       break;
     }
-    case 5:
-      KStrReverseW(b.get());
-      break;
+    case 5: KStrReverseW(b.get()); break;
     case 6: {
       std::wstring pat = in.WideText(3);
       KStrRemoveStringW(b.get(), pat.c_str());
@@ -247,9 +249,7 @@ void Wide(Input& in) {
       KStrTrimRightW(b.get(), static_cast<wchar_t>(in.Byte()));
       break;
     }
-    default:
-      KStrCatSW(b.get(), b.usize(), static_cast<wchar_t>(in.Byte()));
-      break;
+    default: KStrCatSW(b.get(), b.usize(), static_cast<wchar_t>(in.Byte())); break;
   }
   b.CheckTerminated();
 }

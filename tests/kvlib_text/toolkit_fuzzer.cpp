@@ -3,9 +3,9 @@
 // character it removes, so a random pattern with the repeat bit gets at most 1 KiB of text: on
 // 4 KiB such a call (one character per pass) takes about half a second in an optimised build but
 // longer than the fuzzer's time-out under the sanitizers. The same holds for the zero stripping
-// of KFormatFormulaKS under syntax bits other than the plain ones. Beyond surviving, a few results are checked against what must hold
-// for any input: an escaped text matches itself, a substituted value is copied literally, integer
-// lists read back what was written, and trimmed texts keep their length arithmetic.
+// of KFormatFormulaKS under syntax bits other than the plain ones. Beyond surviving, a few results are
+// checked against what must hold for any input: an escaped text matches itself, a substituted value is copied
+// literally, integer lists read back what was written, and trimmed texts keep their length arithmetic.
 #include <kvlib/formula.h>
 #include <kvlib/regex.h>
 #include <kvlib/string.h>

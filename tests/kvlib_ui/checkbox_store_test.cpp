@@ -25,8 +25,10 @@ TEST(CheckBoxStore, KeyEncodesEachBytePlusFiveTimesItsPosition) {
   EXPECT_EQ(StoreKey("ab", 7), "7d7");
   EXPECT_EQ(StoreKey("\xD6\xD0", -2), "WV-2");
   EXPECT_EQ(StoreKey("", 0), "0");
-  EXPECT_EQ(StoreKey("\x3E\x3A", 12), "98" "12");  // 62, then 58 + 5 = 63
-  std::string longKey(600, 'A');                    // cut to 490 bytes
+  EXPECT_EQ(StoreKey("\x3E\x3A", 12),
+            "98"
+            "12");                // 62, then 58 + 5 = 63
+  std::string longKey(600, 'A');  // cut to 490 bytes
   EXPECT_EQ(StoreKey(longKey.c_str(), 1).size(), 491u);
 }
 
@@ -43,7 +45,8 @@ TEST(CheckBoxStore, ValueHoldsBaseButtonIdAndHighestCheckBit) {
       {0x03000002, 0x10, 0x02000012},
       {0x00000017, 0, 0x00000017},  // a custom button, no check bit
   };
-  for (const Case& c : cases) EXPECT_EQ(StoreValue(static_cast<int>(c.result), c.base), c.value) << std::hex << c.result;
+  for (const Case& c : cases)
+    EXPECT_EQ(StoreValue(static_cast<int>(c.result), c.base), c.value) << std::hex << c.result;
 }
 
 class StoreFiles : public testing::Test {
@@ -55,12 +58,15 @@ class StoreFiles : public testing::Test {
 TEST_F(StoreFiles, WritesBesideTheProgramKeepingTheOtherEntries) {
   dir_.Write("app/prog.ini", "[Window]\r\nwidth=300\r\n");
   ASSERT_TRUE(kvlib::ui_internal::WriteStore(paths_, "KEY1", 0x01000006));
-  EXPECT_EQ(kvtest::ReadFile(paths_.program), "[DoNotAsk]\r\nKEY1=01000006\r\n\r\n[Window]\r\nwidth=300\r\n\r\n");
+  EXPECT_EQ(kvtest::ReadFile(paths_.program),
+            "[DoNotAsk]\r\nKEY1=01000006\r\n\r\n[Window]\r\nwidth=300\r\n\r\n");
   EXPECT_EQ(kvlib::ui_internal::ReadStore(paths_, "KEY1"), 0x01000006u);
   EXPECT_EQ(kvlib::ui_internal::ReadStore(paths_, "KEY2"), 0u);
   EXPECT_FALSE(std::filesystem::exists(paths_.user));
   // Only the file itself is left in the folder: the new text went in beside it and was renamed over.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "app"), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(dir_ / "app"), std::filesystem::directory_iterator()),
+      1);
 }
 
 TEST_F(StoreFiles, ProgramFolderThatCannotBeWrittenSendsAnswersToTheUser) {
@@ -108,7 +114,8 @@ TEST_F(StoreApi, SetAndGetUseTheProgramsIniFile) {
   EXPECT_EQ(XMessageBoxSetCheckBox("Corvane", "Delete?", 3, 0x01000007, 0), 0x01000007);
   EXPECT_EQ(XMessageBoxGetCheckBox("Corvane", "Delete?", 3), 0x01000007);
   EXPECT_EQ(XMessageBoxGetCheckBox("Corvane", "Delete?", 4), 0);
-  EXPECT_NE(kvtest::ReadFile(ini_).find("[DoNotAsk]\r\n" + StoreKey("Delete?", 3) + "=01000007\r\n"), std::string::npos);
+  EXPECT_NE(kvtest::ReadFile(ini_).find("[DoNotAsk]\r\n" + StoreKey("Delete?", 3) + "=01000007\r\n"),
+            std::string::npos);
 
   XMSGBOXPARAMS p;
   std::strcpy(p.szStoreName, "Corvane");

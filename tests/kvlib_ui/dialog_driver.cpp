@@ -49,7 +49,9 @@ gboolean Quit(gpointer done) {
 }  // namespace
 
 OnDialog::OnDialog(std::function<void(GtkWindow*)> step, int timeoutMs)
-    : step_(std::move(step)), before_(HeldToplevels()), deadline_(g_get_monotonic_time() + timeoutMs * 1000LL) {
+    : step_(std::move(step)),
+      before_(HeldToplevels()),
+      deadline_(g_get_monotonic_time() + timeoutMs * 1000LL) {
   source_ = g_timeout_add(50, Poll, this);
 }
 

@@ -43,7 +43,8 @@ TEST(InputBox, TypedTextIsKeptAndOfferedSelectedNextTime) {
       Pump(200);
       PressKey(XK_Return);
     });
-    ASSERT_EQ(box.DoModal("\xC7\xEB\xCA\xE4\xC8\xEB", "\xB1\xEA\xCC\xE2", nullptr, 0), 1);  // GBK prompt, title
+    ASSERT_EQ(box.DoModal("\xC7\xEB\xCA\xE4\xC8\xEB", "\xB1\xEA\xCC\xE2", nullptr, 0),
+              1);  // GBK prompt, title
   }
   EXPECT_STREQ(box.m_szText, "Hello 42");
 

@@ -39,7 +39,8 @@ TEST_F(MessageBox, TimeOutOnAnOkBoxPressesOkWithTheTimeOutBit) {
   XMSGBOXPARAMS p;
   p.nTimeoutSeconds = 3;
   std::string countdown;
-  OnDialog step([&](GtkWindow* w) { countdown = gtk_button_get_label(GTK_BUTTON(Find(w, GTK_TYPE_BUTTON).at(0))); });
+  OnDialog step(
+      [&](GtkWindow* w) { countdown = gtk_button_get_label(GTK_BUTTON(Find(w, GTK_TYPE_BUTTON).at(0))); });
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(static_cast<unsigned>(XMessageBox(nullptr, "Saving in a moment", "Save", 0, &p)), 0x80000001u);
   auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -92,10 +93,11 @@ TEST_F(MessageBox, CtrlCCopiesTheBoxInItsTextFormat) {
     Pump(200);
     PressKey(XK_Escape);
   });
-  EXPECT_EQ(XMessageBox(nullptr, "\xCE\xC4\xBC\xFE\xD2\xD1\xB1\xA3\xB4\xE6", "Info", 1 | 0x40, nullptr), 2);  // GBK text
+  EXPECT_EQ(XMessageBox(nullptr, "\xCE\xC4\xBC\xFE\xD2\xD1\xB1\xA3\xB4\xE6", "Info", 1 | 0x40, nullptr),
+            2);  // GBK text
   // The bytes as a pasting program receives them (the text reader of GTK would turn CR LF into LF).
-  GtkSelectionData* copied =
-      gtk_clipboard_wait_for_contents(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), gdk_atom_intern("UTF8_STRING", FALSE));
+  GtkSelectionData* copied = gtk_clipboard_wait_for_contents(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
+                                                             gdk_atom_intern("UTF8_STRING", FALSE));
   ASSERT_NE(copied, nullptr);
   gint length = 0;
   const guchar* bytes = gtk_selection_data_get_data_with_length(copied, &length);
@@ -225,7 +227,8 @@ TEST_F(MessageBox, PositionColoursAndIconOfTheType) {
   OnDialog step([&](GtkWindow* w) {
     gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(w)), &x, &y);
     GtkWidget* label = Find(w, GTK_TYPE_LABEL).at(0);
-    gtk_style_context_get_color(gtk_widget_get_style_context(label), gtk_widget_get_state_flags(label), &text);
+    gtk_style_context_get_color(gtk_widget_get_style_context(label), gtk_widget_get_state_flags(label),
+                                &text);
     const gchar* name = nullptr;
     gtk_image_get_icon_name(GTK_IMAGE(Find(w, GTK_TYPE_IMAGE).at(0)), &name, nullptr);
     icon = name ? name : "";

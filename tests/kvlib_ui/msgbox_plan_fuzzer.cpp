@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.bUseUserDefinedCaptions = type & 1;
   p.pfnReport = (type & 2) ? [](const char*, int) {} : nullptr;
   // The rest of the input fills the text fields without terminators.
-  char* fields[] = {p.szCustomButtons, p.szReportCaption, p.szIconName,
+  char* fields[] = {p.szCustomButtons,           p.szReportCaption,          p.szIconName,
                     p.UserDefinedCaptions.szYes, p.UserDefinedCaptions.szNo, p.UserDefinedCaptions.szOK};
   size_t used = 0;
   for (char* f : fields) {
@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     used += n;
   }
   std::string text(reinterpret_cast<const char*>(data), size);  // NUL-terminated copy of everything
-  kvlib::ui_internal::MessageBoxPlan plan = kvlib::ui_internal::PlanMessageBox(text.c_str(), text.c_str(), type, p);
+  kvlib::ui_internal::MessageBoxPlan plan =
+      kvlib::ui_internal::PlanMessageBox(text.c_str(), text.c_str(), type, p);
   if (plan.buttons.empty() || plan.defaultButton >= plan.buttons.size()) __builtin_trap();
   std::string copied = kvlib::ui_internal::ClipboardText(plan);
   std::string key = kvlib::ui_internal::StoreKey(text.c_str(), seconds);

@@ -55,9 +55,9 @@ TEST(MessageBoxPlan, ButtonSetsAndExtraButtons) {
       {7, false, {11, 3}, 0},
       {8, false, {14, 15, 2}, 2},
       {9, false, {5, 16, 2}, 2},
-      {0xA, false, {1}, 1},                   // an unknown set is OK alone
-      {1 | XMB_YESTOALL, false, {1, 2}, 2},   // to-all buttons only where Yes / No are
-      {0x4000, true, {1, 300, 301}, 1},       // Help, then Report
+      {0xA, false, {1}, 1},                  // an unknown set is OK alone
+      {1 | XMB_YESTOALL, false, {1, 2}, 2},  // to-all buttons only where Yes / No are
+      {0x4000, true, {1, 300, 301}, 1},      // Help, then Report
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type 0x" << std::hex << c.type);
@@ -74,11 +74,14 @@ TEST(MessageBoxPlan, DefaultButtonCountsTheWholeRowAndFallsBackToTheFirst) {
     UINT type;
     size_t index;
   } cases[] = {
-      {3 | 0x100, 1}, {3 | 0x200, 2}, {3 | 0x300, 0},   // three buttons: a fourth is not there
+      {3 | 0x100, 1},
+      {3 | 0x200, 2},
+      {3 | 0x300, 0},  // three buttons: a fourth is not there
       {3 | XMB_YESTOALL | XMB_NOTOALL | 0x400, 4},
-      {3 | XMB_YESTOALL | XMB_NOTOALL | 0x500, 0},      // sixth of five
-      {1 | 0x4000 | 0x200, 2},                          // Help is in the count
-      {3 | 0x600, 0}, {3 | 0xF00, 0},
+      {3 | XMB_YESTOALL | XMB_NOTOALL | 0x500, 0},  // sixth of five
+      {1 | 0x4000 | 0x200, 2},                      // Help is in the count
+      {3 | 0x600, 0},
+      {3 | 0xF00, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type 0x" << std::hex << c.type);
@@ -87,7 +90,8 @@ TEST(MessageBoxPlan, DefaultButtonCountsTheWholeRowAndFallsBackToTheFirst) {
 }
 
 TEST(MessageBoxPlan, DefaultCaptionsAndTextsBecomeUtf8) {
-  auto plan = PlanMessageBox("\xD6\xD0\xCE\xC4", nullptr, 3 | XMB_YESTOALL | XMB_NOTOALL | XMB_DONOTASKAGAIN, XMSGBOXPARAMS());
+  auto plan = PlanMessageBox("\xD6\xD0\xCE\xC4", nullptr, 3 | XMB_YESTOALL | XMB_NOTOALL | XMB_DONOTASKAGAIN,
+                             XMSGBOXPARAMS());
   EXPECT_EQ(plan.text, "中文");
   EXPECT_EQ(plan.caption, "Error");
   std::vector<std::string> captions;
@@ -174,9 +178,11 @@ TEST(MessageBoxPlan, IconsSoundAndCounters) {
   struct Case {
     UINT type;
     Icon icon;
-  } icons[] = {{0, Icon::kNone}, {0x10, Icon::kStop}, {0x20, Icon::kQuestion}, {0x30, Icon::kExclamation},
-               {0x40, Icon::kInformation}, {0x50, Icon::kExclamation}, {0xF0, Icon::kExclamation}};
-  for (const Case& c : icons) EXPECT_EQ(PlanMessageBox("", "", c.type, XMSGBOXPARAMS()).icon, c.icon) << c.type;
+  } icons[] = {{0, Icon::kNone},           {0x10, Icon::kStop},        {0x20, Icon::kQuestion},
+               {0x30, Icon::kExclamation}, {0x40, Icon::kInformation}, {0x50, Icon::kExclamation},
+               {0xF0, Icon::kExclamation}};
+  for (const Case& c : icons)
+    EXPECT_EQ(PlanMessageBox("", "", c.type, XMSGBOXPARAMS()).icon, c.icon) << c.type;
 
   EXPECT_TRUE(PlanMessageBox("", "", 0x30, XMSGBOXPARAMS()).beep);
   EXPECT_FALSE(PlanMessageBox("", "", 0x30 | XMB_NOSOUND, XMSGBOXPARAMS()).beep);
@@ -200,8 +206,8 @@ TEST(MessageBoxPlan, ClipboardTextHasTheExactLayout) {
   p.pfnReport = [](const char*, int) {};
   auto plan = PlanMessageBox("Line 1\nLine 2", "Title", 4 | XMB_YESTOALL, p);
   const std::string sep = "---------------------------\r\n";
-  EXPECT_EQ(ClipboardText(plan),
-            sep + "Title\r\n" + sep + "Line 1\nLine 2\r\n" + sep + "是(Y)   全部是(e)   否(N)   报告(p)   \r\n" + sep);
+  EXPECT_EQ(ClipboardText(plan), sep + "Title\r\n" + sep + "Line 1\nLine 2\r\n" + sep +
+                                     "是(Y)   全部是(e)   否(N)   报告(p)   \r\n" + sep);
 }
 
 TEST(MessageBoxParams, ConstructorZeroesAndSetsNoColours) {

@@ -128,12 +128,11 @@ TEST(BinaryToChar, WritesOnlyWhenTheBufferHoldsTheCount) {
     const char* buf;  // the 6 bytes after the call
   };
   const Case cases[] = {
-      {4, 4, 1, "abcd##"},    // exactly full: no terminator
-      {4, 5, 1, "abcd\0#"},   // room for the terminator
-      {4, 3, 0, "######"},    // too small: nothing written
-      {0, 6, 1, "\0#####"},
-      {6, 6, 0, "######"},    // beyond the array's 5 bytes
-      {-1, 6, 0, "######"},   // unsigned comparison: a huge count
+      {4, 4, 1, "abcd##"},                        // exactly full: no terminator
+      {4, 5, 1, "abcd\0#"},                       // room for the terminator
+      {4, 3, 0, "######"},                        // too small: nothing written
+      {0, 6, 1, "\0#####"}, {6, 6, 0, "######"},  // beyond the array's 5 bytes
+      {-1, 6, 0, "######"},                       // unsigned comparison: a huge count
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count * 100 + static_cast<int>(c.size));

@@ -1,6 +1,6 @@
 // MD5 digests of blocks and files against RFC 1321's test suite and md5sum.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <kvmfclib/md5.h>
@@ -83,7 +83,7 @@ TEST(Md5File, DigestsFromTheCurrentPosition) {
 
 TEST(Md5File, NarrowPathInTheAnsiCodePage) {
   kvtest::TempDir dir;
-  dir.Write("\xE6\xB5\x8B\xE8\xAF\x95.bin", "abc");  // 测试.bin on disk (UTF-8)
+  dir.Write("\xE6\xB5\x8B\xE8\xAF\x95.bin", "abc");              // 测试.bin on disk (UTF-8)
   const std::string gbk = dir.path() + "/\xB2\xE2\xCA\xD4.bin";  // the same name in GBK
   EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", EncryptMd5String(gbk.c_str()));
 }

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <regex>
 #include <set>
-#include <cstring>
 #include <string>
 
 #include "kvtest_support.h"
@@ -41,8 +41,9 @@ TEST(IniParserAfx, GetStringNarrowAndWide) {
     const char* key;
     const char* def;
     const char* value;
-  } narrow[] = {{"k", "d", "v1"}, {"K", nullptr, "v1"}, {"missing", "d", "d"}, {"missing", nullptr, ""},
-                {"empty", "d", ""}, {"\xC3\xFB\xB3\xC6", nullptr, "\xB8\xD6\xB2\xC4"}};
+  } narrow[] = {{"k", "d", "v1"},      {"K", nullptr, "v1"},
+                {"missing", "d", "d"}, {"missing", nullptr, ""},
+                {"empty", "d", ""},    {"\xC3\xFB\xB3\xC6", nullptr, "\xB8\xD6\xB2\xC4"}};
   for (const auto& c : narrow) {
     EXPECT_EQ(ini.getString("S", c.key, c.def, out), static_cast<long>(std::strlen(c.value))) << c.key;
     EXPECT_EQ(out, c.value) << c.key;
@@ -51,8 +52,11 @@ TEST(IniParserAfx, GetStringNarrowAndWide) {
     const wchar_t* key;
     const wchar_t* def;
     const char* value;
-  } wide[] = {{L"k", L"d", "v1"}, {L"missing", L"d", "d"}, {L"missing", nullptr, ""},
-              {L"empty", L"d", ""}, {L"名称", nullptr, "\xB8\xD6\xB2\xC4"}};
+  } wide[] = {{L"k", L"d", "v1"},
+              {L"missing", L"d", "d"},
+              {L"missing", nullptr, ""},
+              {L"empty", L"d", ""},
+              {L"名称", nullptr, "\xB8\xD6\xB2\xC4"}};
   for (const auto& c : wide) {
     out = "old";
     EXPECT_EQ(ini.getString(L"S", c.key, c.def, out), static_cast<long>(std::strlen(c.value)));

@@ -72,12 +72,8 @@ TEST(CopyFileAppend, OffsetRules) {
     const char* before;  // null: no target yet
     const char* after;
   } cases[] = {
-      {-1, "abcdef", "abcdefXY"},
-      {0, "abcdef", "XYcdef"},
-      {3, "abcdef", "abcXYf"},
-      {5, "abcdef", "abcdeXY"},
-      {-1, nullptr, "XY"},
-      {0, "", "XY"},
+      {-1, "abcdef", "abcdefXY"}, {0, "abcdef", "XYcdef"}, {3, "abcdef", "abcXYf"},
+      {5, "abcdef", "abcdeXY"},   {-1, nullptr, "XY"},     {0, "", "XY"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.offset) + " " + (c.before ? c.before : "(none)"));
@@ -96,12 +92,12 @@ TEST(CopyFileAppend, KeepsTheTargetWhenNothingOrNotAllCanBeCopied) {
   std::string empty = t.Write("empty", "");
   mkdir((t / "folder").c_str(), 0755);
 
-  EXPECT_EQ(CopyFileAppend(empty.c_str(), dst.c_str(), -1), 1);                // nothing to copy
-  EXPECT_EQ(CopyFileAppend((t / "missing").c_str(), dst.c_str(), -1), 1);      // no source status
-  EXPECT_EQ(CopyFileAppend((t / "folder").c_str(), dst.c_str(), -1), 0);       // reading fails
+  EXPECT_EQ(CopyFileAppend(empty.c_str(), dst.c_str(), -1), 1);            // nothing to copy
+  EXPECT_EQ(CopyFileAppend((t / "missing").c_str(), dst.c_str(), -1), 1);  // no source status
+  EXPECT_EQ(CopyFileAppend((t / "folder").c_str(), dst.c_str(), -1), 0);   // reading fails
   EXPECT_EQ(CopyFileAppend(nullptr, dst.c_str(), -1), 0);
   EXPECT_EQ(CopyFileAppend(dst.c_str(), nullptr, -1), 0);
-  EXPECT_EQ(CopyFileAppend(dst.c_str(), (t / "folder").c_str(), -1), 0);       // target is a folder
+  EXPECT_EQ(CopyFileAppend(dst.c_str(), (t / "folder").c_str(), -1), 0);  // target is a folder
   EXPECT_EQ(kvtest::ReadFile(dst), "target");
 
   if (geteuid() != 0) {  // root writes to read-only files

@@ -30,7 +30,8 @@ void Answer(const std::string& folder, int response) {
   kvtest::gui::Pump(100);
   if (const char* shot = std::getenv("KVTEST_SCREENSHOT")) {
     GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(chooser));
-    if (GdkPixbuf* pb = gdk_pixbuf_get_from_window(w, 0, 0, gdk_window_get_width(w), gdk_window_get_height(w))) {
+    if (GdkPixbuf* pb =
+            gdk_pixbuf_get_from_window(w, 0, 0, gdk_window_get_width(w), gdk_window_get_height(w))) {
       gdk_pixbuf_save(pb, shot, "png", nullptr, nullptr);
       g_object_unref(pb);
     }

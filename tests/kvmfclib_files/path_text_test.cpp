@@ -18,11 +18,19 @@ TEST(FormatFileSize, StepsOf1024) {
     double n;
     const char* text;
   } cases[] = {
-      {0, "0 B"},          {1023, "1023 B"},        {1023.9, "1023 B"},
-      {-5, "-5 B"},        {-1e300, "-9223372036854775808 B"},
-      {1024, "1.00 K"},    {1536, "1.50 K"},        {1048575, "1024.00 K"},
-      {1048576, "1.00 M"}, {1073741823, "1024.00 M"}, {1073741824, "1.00 G"},
-      {5.0 * 1073741824, "5.00 G"}, {1e15, "931322.57 G"},
+      {0, "0 B"},
+      {1023, "1023 B"},
+      {1023.9, "1023 B"},
+      {-5, "-5 B"},
+      {-1e300, "-9223372036854775808 B"},
+      {1024, "1.00 K"},
+      {1536, "1.50 K"},
+      {1048575, "1024.00 K"},
+      {1048576, "1.00 M"},
+      {1073741823, "1024.00 M"},
+      {1073741824, "1.00 G"},
+      {5.0 * 1073741824, "5.00 G"},
+      {1e15, "931322.57 G"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatFileSize(c.n), c.text) << c.n;
 }
@@ -71,12 +79,9 @@ TEST(Standardization, PathBufferAddsTheSeparatorAndCleans) {
     char sep;
     const char* out;
   } cases[] = {
-      {"", 260, '/', ""},
-      {"/a/b", 260, '/', "/a/b/"},
-      {"/a/b/", 260, '/', "/a/b/"},
-      {"C:\\a*b", 260, '\\', "C:\\a_b\\"},
-      {"a?b", 260, '/', "a_b/"},
-      {"abc", 4, '/', "abc"},  // no room for the separator
+      {"", 260, '/', ""},           {"/a/b", 260, '/', "/a/b/"},
+      {"/a/b/", 260, '/', "/a/b/"}, {"C:\\a*b", 260, '\\', "C:\\a_b\\"},
+      {"a?b", 260, '/', "a_b/"},    {"abc", 4, '/', "abc"},  // no room for the separator
       {"abc", 5, '/', "abc/"},
   };
   for (const auto& c : cases) {
@@ -93,7 +98,8 @@ TEST(Standardization, CStringForms) {
     const char* in;
     char sep;
     const char* out;
-  } seps[] = {{"", '/', ""}, {"a", '/', "a/"}, {"a\\", '/', "a\\"}, {"a/", '\\', "a/"}, {"a:b", '\\', "a:b\\"}};
+  } seps[] = {
+      {"", '/', ""}, {"a", '/', "a/"}, {"a\\", '/', "a\\"}, {"a/", '\\', "a/"}, {"a:b", '\\', "a:b\\"}};
   for (const auto& c : seps) {
     CString s(c.in);
     StandardizationPathBufferCS(s, c.sep);
@@ -106,7 +112,8 @@ TEST(Standardization, CStringForms) {
   EXPECT_EQ(StandardizationFileForPathNameCS("a/b:c", 1, '-'), "a-b-c");
   // 260 bytes or more would lose the end: refused, the text stays.
   std::string longText(259, 'a');
-  EXPECT_EQ(StandardizationFileForPathNameCS((longText + "?").c_str(), 0, '_'), CString((longText + "?").c_str()));
+  EXPECT_EQ(StandardizationFileForPathNameCS((longText + "?").c_str(), 0, '_'),
+            CString((longText + "?").c_str()));
   EXPECT_EQ(StandardizationFileForPathNameCS((longText.substr(1) + "?").c_str(), 0, '_'),
             CString((longText.substr(1) + "_").c_str()));
 }

@@ -3,9 +3,9 @@
 // results stay within the working size where the functions promise it, and nothing crashes.
 #include <kvmfclib/file.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char sep = seps[data[0] & 1];
   int wholeName = (data[0] >> 1) & 1;
   char repl = static_cast<char>(data[1] | 1);  // never NUL
-  size_t bufSize = data[2] % 300;               // around the 260-byte working size
+  size_t bufSize = data[2] % 300;              // around the 260-byte working size
   std::string text(reinterpret_cast<const char*>(data + 3), size - 3);
   text = text.substr(0, text.find('\0'));
   size_t cut = text.find('\n');

@@ -88,7 +88,8 @@ TEST_F(WalkerTree, ListsNamesFoldersAndBytesByTheStartPath) {
       {P("missing/*.*"), 1, 0, {}, {}, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.path + " recursive " + std::to_string(c.recursive) + " full " + std::to_string(c.fullPath));
+    SCOPED_TRACE(c.path + " recursive " + std::to_string(c.recursive) + " full " +
+                 std::to_string(c.fullPath));
     CHwDir* self = nullptr;
     CHwDir w(c.path.c_str(), c.recursive, c.fullPath, &self);
     EXPECT_EQ(self, &w);
@@ -101,7 +102,8 @@ TEST_F(WalkerTree, ListsNamesFoldersAndBytesByTheStartPath) {
 TEST_F(WalkerTree, RelativeStartAndEmptyFolderMeanTheCurrentFolder) {
   ScopedCwd cwd(t.path());
   CHwDir rel("proj", 1, 0);
-  EXPECT_EQ(Sorted(rel.m_pFileArray), (std::vector<std::string>{"proj/a.txt", "proj/c.log", "proj/sub/b.txt"}));
+  EXPECT_EQ(Sorted(rel.m_pFileArray),
+            (std::vector<std::string>{"proj/a.txt", "proj/c.log", "proj/sub/b.txt"}));
   EXPECT_EQ(Items(rel.m_pDirArray), std::vector<std::string>{"proj/sub/"});
   CHwDir here("*.txt", 0, 0);
   EXPECT_EQ(Items(here.m_pFileArray), std::vector<std::string>{"top.txt"});
@@ -239,7 +241,8 @@ TEST_F(WalkerTree, ExWalksRootsAndPatternsMinusExclusions) {
   EXPECT_EQ(Sorted(over.m_pFileArray), std::vector<std::string>{"proj/a.txt"});
   EXPECT_EQ(over.GetAmountBytes(), 0u);
   CHwDirEx ex2(root.c_str(), "*.txt;*.log", "b.log;large*", 1, 0);
-  EXPECT_EQ(Sorted(ex2.m_pFileArray), (std::vector<std::string>{"proj/a.txt", "proj/c.log", "proj/sub/b.txt"}));
+  EXPECT_EQ(Sorted(ex2.m_pFileArray),
+            (std::vector<std::string>{"proj/a.txt", "proj/c.log", "proj/sub/b.txt"}));
   EXPECT_EQ(ex2.GetAmountBytes(), 3u + 5 + 7);
   // Each pattern's walk reports the folders again.
   EXPECT_EQ(Items(ex2.m_pDirArray), (std::vector<std::string>{P("proj/sub/"), P("proj/sub/")}));

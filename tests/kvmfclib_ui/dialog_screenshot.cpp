@@ -30,15 +30,17 @@ int main(int argc, char** argv) {
   const char* history[] = {"/usr/share", "/usr/lib", "/etc", "/tmp"};
   for (int i = 0; i < 4; ++i) {
     const std::string key = "Folder000" + std::to_string(i);
-    KRegSetString(HKEY_CURRENT_USER, "Software\\KvMfcLib100\\kvmfclib_dialog_screenshot\\FolderHistory", key.c_str(),
-                  history[i]);
+    KRegSetString(HKEY_CURRENT_USER, "Software\\KvMfcLib100\\kvmfclib_dialog_screenshot\\FolderHistory",
+                  key.c_str(), history[i]);
   }
   {
     CXFolderDialog dialog("/usr/share");
-    kvtest::gui::Later shoot([&] {
-      ok = Shoot(argv[1]) && ok;
-      for (GtkWindow* w : kvtest::gui::VisibleWindows()) gtk_window_close(w);
-    }, 300);
+    kvtest::gui::Later shoot(
+        [&] {
+          ok = Shoot(argv[1]) && ok;
+          for (GtkWindow* w : kvtest::gui::VisibleWindows()) gtk_window_close(w);
+        },
+        300);
     dialog.DoModal();
   }
   {
@@ -48,10 +50,12 @@ int main(int argc, char** argv) {
     std::free(self);
     dialog.m_strMd5 = KvLib::Encrypt::Md5::EncryptMd5String(dialog.m_strFilePath);
     dialog.m_strCompare = dialog.m_strMd5;
-    kvtest::gui::Later shoot([&] {
-      ok = Shoot(argv[2]) && ok;
-      for (GtkWindow* w : kvtest::gui::VisibleWindows()) gtk_window_close(w);
-    }, 300);
+    kvtest::gui::Later shoot(
+        [&] {
+          ok = Shoot(argv[2]) && ok;
+          for (GtkWindow* w : kvtest::gui::VisibleWindows()) gtk_window_close(w);
+        },
+        300);
     dialog.DoModal();
   }
   return ok ? 0 : 1;

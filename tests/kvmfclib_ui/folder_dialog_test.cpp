@@ -31,14 +31,17 @@ GtkWidget* WaitForChooser() {
   return chooser;
 }
 
-GtkComboBox* History(GtkWidget* chooser) { return GTK_COMBO_BOX(FindWidget(chooser, "kvmfc-folder-history")); }
+GtkComboBox* History(GtkWidget* chooser) {
+  return GTK_COMBO_BOX(FindWidget(chooser, "kvmfc-folder-history"));
+}
 GtkEntry* HistoryEntry(GtkWidget* chooser) { return GTK_ENTRY(gtk_bin_get_child(GTK_BIN(History(chooser)))); }
 
 Items HistoryItems(GtkWidget* chooser) {
   Items out;
   GtkTreeModel* model = gtk_combo_box_get_model(History(chooser));
   GtkTreeIter it;
-  for (gboolean ok = gtk_tree_model_get_iter_first(model, &it); ok; ok = gtk_tree_model_iter_next(model, &it)) {
+  for (gboolean ok = gtk_tree_model_get_iter_first(model, &it); ok;
+       ok = gtk_tree_model_iter_next(model, &it)) {
     gchar* text = nullptr;
     gtk_tree_model_get(model, &it, 0, &text, -1);
     out.push_back(text != nullptr ? text : "");
@@ -143,7 +146,8 @@ TEST_F(FolderDialogTest, ChosenFoldersAreRememberedMostRecentFirst) {
 
 TEST_F(FolderDialogTest, TheFiftyFirstFolderDropsTheOldest) {
   for (int i = 0; i < 50; ++i)
-    profile_.WriteProfileString("FolderHistory", ("Folder00" + std::string(i < 10 ? "0" : "") + std::to_string(i)).c_str(),
+    profile_.WriteProfileString("FolderHistory",
+                                ("Folder00" + std::string(i < 10 ? "0" : "") + std::to_string(i)).c_str(),
                                 MakeFolder("f" + std::to_string(i)).c_str());
   const std::string newest = MakeFolder("newest");
   Choose(newest);

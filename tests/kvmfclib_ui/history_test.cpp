@@ -113,7 +113,8 @@ TEST_F(HistoryTest, TheFiftyFirstFolderDropsTheOldest) {
 }
 
 TEST_F(HistoryTest, StaleEntriesAfterTheWrittenOnesAreDeleted) {
-  for (int i = 0; i < 5; ++i) app_.WriteProfileString("FolderHistory", ("Folder000" + std::to_string(i)).c_str(), "/x");
+  for (int i = 0; i < 5; ++i)
+    app_.WriteProfileString("FolderHistory", ("Folder000" + std::to_string(i)).c_str(), "/x");
   app_.WriteProfileString("FolderHistory", "Folder0007", "/beyond-a-gap");
   HistoryList list(FolderSettings());
   list.SetText(MakeFolder(1));

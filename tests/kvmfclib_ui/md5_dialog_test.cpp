@@ -27,8 +27,8 @@ const char kAbcDigest[] = "900150983cd24fb0d6963f7d28e17f72";
 
 wxDialog* Md5Window() {
   for (wxWindow* w : wxTopLevelWindows)
-    if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsShown() && d->GetTitle() == kCaption &&
-                                              d->FindWindow(kIdCompute) != nullptr)
+    if (auto* d = dynamic_cast<wxDialog*>(w);
+        d != nullptr && d->IsShown() && d->GetTitle() == kCaption && d->FindWindow(kIdCompute) != nullptr)
       return d;
   return nullptr;
 }
@@ -48,7 +48,8 @@ INT_PTR RunMd5Window(CDlgMd5& dialog, const std::function<void(wxDialog*)>& step
   kvtest::gui::Watchdog watchdog;
   Later later([&] {
     wxDialog* window = nullptr;
-    if (!WaitUntil([&] { return (window = Md5Window()) != nullptr; })) return ADD_FAILURE() << "no MD5 window";
+    if (!WaitUntil([&] { return (window = Md5Window()) != nullptr; }))
+      return ADD_FAILURE() << "no MD5 window";
     steps(window);
     window->Close();
   });
@@ -150,7 +151,8 @@ TEST(Md5Dialog, ALargeFileShowsProgressAndCanBeStopped) {
     Later meanwhile(
         [&] {
           for (wxWindow* w : wxTopLevelWindows)
-            if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(w); progress != nullptr && progress->IsShown()) {
+            if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(w);
+                progress != nullptr && progress->IsShown()) {
               progressShown = true;
               Click(progress, wxID_CANCEL);
             }

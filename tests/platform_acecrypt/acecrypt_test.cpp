@@ -111,9 +111,8 @@ HRESULT TryOpen(const std::string& path, const std::string& password, ado::_Conn
 
 TEST(AceDetect, HeaderTellsEncryptedFilesFromClearOnes) {
   const std::pair<const char*, bool> files[] = {
-      {"ace14-encrypted.accdb", true},  {"ace-agile-4.4.accdb", true},
-      {"ace12-types.accdb", false},     {"ace16-currency.accdb", false},
-      {"jet4-password.mdb", false},     {"jet3-types.mdb", false},
+      {"ace14-encrypted.accdb", true}, {"ace-agile-4.4.accdb", true}, {"ace12-types.accdb", false},
+      {"ace16-currency.accdb", false}, {"jet4-password.mdb", false},  {"jet3-types.mdb", false},
   };
   for (const auto& [file, encrypted] : files) {
     SCOPED_TRACE(file);
@@ -234,7 +233,8 @@ TEST(AceDamaged, BrokenDescriptionsAndCutFilesFailCleanly) {
       {"agile unknown hash", edit(agile, "\"SHA512\"", "\"SHA999\""), DecryptStatus::unsupported},
       {"agile odd key size", edit(agile, "keyBits=\"256\"", "keyBits=\"250\""), DecryptStatus::unsupported},
       {"agile hash size mismatch", edit(agile, "hashSize=\"64\"", "hashSize=\"20\""), DecryptStatus::damaged},
-      {"agile bad base64", edit(agile, "encryptedKeyValue=\"", "encryptedKeyValue=\"*"), DecryptStatus::damaged},
+      {"agile bad base64", edit(agile, "encryptedKeyValue=\"", "encryptedKeyValue=\"*"),
+       DecryptStatus::damaged},
       {"agile no password key", edit(agile, "encryptedKey ", "encryptedKez "), DecryptStatus::damaged},
       {"agile huge spin count", edit(agile, "spinCount=\"10\"", "spinCount=\"999999999\""),
        DecryptStatus::unsupported},
@@ -309,8 +309,8 @@ TEST(AceViewer, ProtectedCatalogueOpensThroughAdoOperator) {
     SCOPED_TRACE(target);
     fs::remove(appDir + "Steelfolio.accdb");
     WriteBytes(target, Encrypt(clear, password, options));
-    const auto where = steelfolio::LocateDatabase(
-        appDir, parentDir, [](const std::string& p) { return fs::exists(p); });
+    const auto where =
+        steelfolio::LocateDatabase(appDir, parentDir, [](const std::string& p) { return fs::exists(p); });
     ASSERT_EQ(target, where.path);
     ASSERT_EQ(1, where.useAce);
 

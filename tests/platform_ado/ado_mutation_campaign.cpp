@@ -51,7 +51,8 @@ int ReadAll(int fd) {
     _ConnectionPtr c;
     c.CreateInstance();
     try {
-      c->Open("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + path + ";Jet OLEDB:Database Password=" + password + ";");
+      c->Open("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + path +
+              ";Jet OLEDB:Database Password=" + password + ";");
     } catch (const _com_error& e) {
       if (e.Error() == DB_SEC_E_AUTH_FAILED) continue;
       return kExitRefused;
@@ -85,7 +86,8 @@ int ReadAll(int fd) {
 Outcome Run(const std::vector<uint8_t>& bytes, unsigned seconds) {
   const int data = memfd_create("campaign-input", 0);
   const int console = memfd_create("campaign-console", 0);
-  if (data < 0 || console < 0 || write(data, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+  if (data < 0 || console < 0 ||
+      write(data, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
     std::perror("memfd");
     std::exit(2);
   }
@@ -129,15 +131,23 @@ int main(int argc, char** argv) {
   for (int k = 1; k < argc; ++k) {
     const std::string a = argv[k];
     const bool hasValue = k + 1 < argc;
-    if (a == "--mutations" && hasValue) mutations = static_cast<unsigned>(std::stoul(argv[++k]));
-    else if (a == "--cuts" && hasValue) cuts = static_cast<unsigned>(std::stoul(argv[++k]));
-    else if (a == "--seed" && hasValue) seed = std::stoul(argv[++k]);
-    else if (a == "--seconds" && hasValue) seconds = static_cast<unsigned>(std::stoul(argv[++k]));
-    else if (a == "--keep" && hasValue) keep = argv[++k];
-    else files.push_back(a);
+    if (a == "--mutations" && hasValue)
+      mutations = static_cast<unsigned>(std::stoul(argv[++k]));
+    else if (a == "--cuts" && hasValue)
+      cuts = static_cast<unsigned>(std::stoul(argv[++k]));
+    else if (a == "--seed" && hasValue)
+      seed = std::stoul(argv[++k]);
+    else if (a == "--seconds" && hasValue)
+      seconds = static_cast<unsigned>(std::stoul(argv[++k]));
+    else if (a == "--keep" && hasValue)
+      keep = argv[++k];
+    else
+      files.push_back(a);
   }
   if (files.empty()) {
-    std::fprintf(stderr, "usage: ado_mutation_campaign [--mutations N] [--cuts N] [--seed S] [--seconds T] [--keep DIR] FILE...\n");
+    std::fprintf(stderr,
+                 "usage: ado_mutation_campaign [--mutations N] [--cuts N] [--seed S] [--seconds T] [--keep "
+                 "DIR] FILE...\n");
     return 2;
   }
   std::mt19937_64 rng(seed);
@@ -162,8 +172,8 @@ int main(int argc, char** argv) {
       if (o >= kCrashed) {
         ++bad;
         const std::string out = keep + "/" + BaseName(file) + "." + what;
-        std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(out, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         std::fprintf(stderr, "%s: %s (kept as %s)\n", kNames[o], what.c_str(), out.c_str());
       }
     };

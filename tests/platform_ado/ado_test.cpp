@@ -257,8 +257,8 @@ TEST(AdoConnection, ProviderFileAndAccountRules) {
       {Cs("SQLOLEDB", jet4), adErrProviderNotFound},
       {"Data Source=" + jet4, adErrProviderNotFound},
       {Cs(kJet, kFixtures + "missing.mdb"), E_FAIL},
-      {Cs(kJet, kFixtures), E_FAIL},                  // a folder
-      {Cs(kJet, kFixtures + "README.md"), E_FAIL},    // not a database
+      {Cs(kJet, kFixtures), E_FAIL},                // a folder
+      {Cs(kJet, kFixtures + "README.md"), E_FAIL},  // not a database
       {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + jet4 + ";User ID=guest;", DB_SEC_E_AUTH_FAILED},
       {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + jet4 + ";Password=x;", DB_SEC_E_AUTH_FAILED},
       {"", adErrProviderNotFound},
@@ -307,7 +307,8 @@ TEST(AdoRecordset, OnlySelectAllFromATableRuns) {
       {_variant_t(42), adErrInvalidArgument},
   };
   for (const auto& b : bad) {
-    SCOPED_TRACE(b.sql.vt == VT_BSTR ? std::string(b.sql.bstrVal, b.sql.bstrVal + SysStringLen(b.sql.bstrVal)) : "");
+    SCOPED_TRACE(b.sql.vt == VT_BSTR ? std::string(b.sql.bstrVal, b.sql.bstrVal + SysStringLen(b.sql.bstrVal))
+                                     : "");
     EXPECT_EQ(b.expected, QueryError(c, b.sql));
   }
   // No connection, or a closed one.
@@ -392,9 +393,12 @@ TEST(AdoGenerated, ChineseNamesNullAndEmptyText) {
   const std::string path = dir / "中文.mdb";
   catalogue::Table t;
   t.name = "元信息";
-  t.columns = {{"编号", catalogue::ColumnType::long_integer, 0}, {"名称", catalogue::ColumnType::text, 50},
+  t.columns = {{"编号", catalogue::ColumnType::long_integer, 0},
+               {"名称", catalogue::ColumnType::text, 50},
                {"备注", catalogue::ColumnType::text, 255}};
-  t.rows = {{"1", "扁钢", ""}, {"2", "", std::nullopt}, {std::nullopt, std::nullopt, "角钢\\规格"},
+  t.rows = {{"1", "扁钢", ""},
+            {"2", "", std::nullopt},
+            {std::nullopt, std::nullopt, "角钢\\规格"},
             {"4", "mixed 混合 Ünïcödé", "\U0001D11E clef"}};
   std::string error;
   ASSERT_TRUE(catalogue::WriteJet4Database(path, {t}, "7C2841~B9350f!628d%4", error)) << error;
@@ -402,7 +406,8 @@ TEST(AdoGenerated, ChineseNamesNullAndEmptyText) {
   _ConnectionPtr c;
   c.CreateInstance();
   // Wide text carries the Chinese path and names; the password holds a '%'.
-  c->Open(L"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + std::wstring(dir.path().begin(), dir.path().end()) + L"/中文.mdb" +
+  c->Open(L"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
+          std::wstring(dir.path().begin(), dir.path().end()) + L"/中文.mdb" +
           L";User ID=Admin;Jet OLEDB:Database Password=7C2841~B9350f!628d%4;");
   EXPECT_EQ(std::vector<std::wstring>{L"元信息"}, c->GetTableNames());
   _RecordsetPtr rs;
@@ -415,9 +420,9 @@ TEST(AdoGenerated, ChineseNamesNullAndEmptyText) {
   ASSERT_EQ(4u, rows.size());
   EXPECT_EQ(1, rows[0][0].lVal);
   EXPECT_EQ(L"扁钢", Text(rows[0][1]));
-  EXPECT_EQ(L"", Text(rows[0][2]));       // empty text stays text
+  EXPECT_EQ(L"", Text(rows[0][2]));  // empty text stays text
   EXPECT_EQ(L"", Text(rows[1][1]));
-  EXPECT_EQ(VT_NULL, rows[1][2].vt);      // a null field is VT_NULL
+  EXPECT_EQ(VT_NULL, rows[1][2].vt);  // a null field is VT_NULL
   EXPECT_EQ(VT_NULL, rows[2][0].vt);
   EXPECT_EQ(VT_NULL, rows[2][1].vt);
   EXPECT_EQ(L"角钢\\规格", Text(rows[2][2]));
@@ -445,16 +450,26 @@ TEST(AdoGenerated, MemoAndOleValuesReadWhole) {
   const std::vector<Value> values = {
       {"", L"", ""},
       {"注 short", L"注 short", std::string("\0\1\xFF", 3)},
-      {repeat("钢", 1500), std::wstring(1500, L'钢'), bytes.substr(0, 3000)},          // one page
-      {repeat("钢", 9000), std::wstring(9000, L'钢'), bytes.substr(0, 10000)},         // 27 000 UTF-8 bytes
-      {std::string(100000, 'x'), std::wstring(100000, L'x'), bytes},                   // 25 pages
-      {"一" + repeat("ab", 5000), L"一" + [] { std::wstring w; for (int k = 0; k < 5000; ++k) w += L"ab"; return w; }(),
+      {repeat("钢", 1500), std::wstring(1500, L'钢'), bytes.substr(0, 3000)},   // one page
+      {repeat("钢", 9000), std::wstring(9000, L'钢'), bytes.substr(0, 10000)},  // 27 000 UTF-8 bytes
+      {std::string(100000, 'x'), std::wstring(100000, L'x'), bytes},            // 25 pages
+      {"一" + repeat("ab", 5000),
+       L"一" +
+           [] {
+             std::wstring w;
+             for (int k = 0; k < 5000; ++k) w += L"ab";
+             return w;
+           }(),
        bytes.substr(5)},
   };
-  catalogue::Table t{"longs", {{"id", catalogue::ColumnType::long_integer}, {"note", catalogue::ColumnType::memo},
-                            {"blob", catalogue::ColumnType::long_binary}}, {}};
+  catalogue::Table t{"longs",
+                     {{"id", catalogue::ColumnType::long_integer},
+                      {"note", catalogue::ColumnType::memo},
+                      {"blob", catalogue::ColumnType::long_binary}},
+                     {}};
   t.rows.push_back({"0", std::nullopt, std::nullopt});
-  for (size_t k = 0; k < values.size(); ++k) t.rows.push_back({std::to_string(k + 1), values[k].memo, values[k].blob});
+  for (size_t k = 0; k < values.size(); ++k)
+    t.rows.push_back({std::to_string(k + 1), values[k].memo, values[k].blob});
   kvtest::TempDir dir;
   const std::string path = dir / "long.mdb";
   std::string error;
@@ -482,10 +497,20 @@ TEST(AdoGenerated, MemoAndOleValuesReadWhole) {
 // numbers (not the sort order that Access stores in those bytes), the stored ones for numeric.
 TEST(AdoGenerated, FieldTypesPrecisionScaleAndValues) {
   using CT = catalogue::ColumnType;
-  catalogue::Table t{"types", {{"byte", CT::byte}, {"int", CT::integer}, {"long", CT::long_integer},
-                               {"single", CT::single}, {"double", CT::double_float}, {"money", CT::currency},
-                               {"date", CT::date_time}, {"bool", CT::boolean}, {"guid", CT::guid},
-                               {"dec", CT::decimal, 0, 12, 3}, {"text", CT::text, 20}, {"memo", CT::memo}}, {}};
+  catalogue::Table t{"types",
+                     {{"byte", CT::byte},
+                      {"int", CT::integer},
+                      {"long", CT::long_integer},
+                      {"single", CT::single},
+                      {"double", CT::double_float},
+                      {"money", CT::currency},
+                      {"date", CT::date_time},
+                      {"bool", CT::boolean},
+                      {"guid", CT::guid},
+                      {"dec", CT::decimal, 0, 12, 3},
+                      {"text", CT::text, 20},
+                      {"memo", CT::memo}},
+                     {}};
   t.rows.push_back({"200", "-1234", "-2147483648", "1.5", "444.555", "-12.3456", "1974-09-21 12:00:00", "1",
                     "{01234567-89ab-cdef-0123-456789ABCDEF}", "-12345.678", "钢", "m"});
   t.rows.push_back(std::vector<std::optional<std::string>>(12));
@@ -497,9 +522,18 @@ TEST(AdoGenerated, FieldTypesPrecisionScaleAndValues) {
   const struct {
     DataTypeEnum type;
     int precision, scale;
-  } expected[] = {{adUnsignedTinyInt, 3, 0}, {adSmallInt, 5, 0}, {adInteger, 10, 0}, {adSingle, 7, 0},
-                  {adDouble, 15, 0},         {adCurrency, 19, 4}, {adDate, 0, 0},    {adBoolean, 0, 0},
-                  {adGUID, 0, 0},            {adNumeric, 12, 3},  {adVarWChar, 0, 0}, {adLongVarWChar, 0, 0}};
+  } expected[] = {{adUnsignedTinyInt, 3, 0},
+                  {adSmallInt, 5, 0},
+                  {adInteger, 10, 0},
+                  {adSingle, 7, 0},
+                  {adDouble, 15, 0},
+                  {adCurrency, 19, 4},
+                  {adDate, 0, 0},
+                  {adBoolean, 0, 0},
+                  {adGUID, 0, 0},
+                  {adNumeric, 12, 3},
+                  {adVarWChar, 0, 0},
+                  {adLongVarWChar, 0, 0}};
   FieldsPtr f = rs->GetFields();
   ASSERT_EQ(12, f->GetCount());
   for (long k = 0; k < 12; ++k) {
@@ -571,8 +605,10 @@ std::string ReadEverything(const std::string& path) {
 TEST(AdoDamaged, BrokenFilesFailOrReadWhatIsThereWithoutCrashing) {
   kvtest::TempDir dir;
   const std::string good = dir / "good.mdb";
-  catalogue::Table t{"t", {{"id", catalogue::ColumnType::long_integer, 0}, {"name", catalogue::ColumnType::text, 50}},
-                     {{"1", "one"}, {"2", "two"}}};
+  catalogue::Table t{
+      "t",
+      {{"id", catalogue::ColumnType::long_integer, 0}, {"name", catalogue::ColumnType::text, 50}},
+      {{"1", "one"}, {"2", "two"}}};
   std::string error;
   ASSERT_TRUE(catalogue::WriteJet4Database(good, {t}, "", error)) << error;
   const std::vector<uint8_t> image = ReadBytes(good);
@@ -587,11 +623,27 @@ TEST(AdoDamaged, BrokenFilesFailOrReadWhatIsThereWithoutCrashing) {
     const char* outcome;
   } cases[] = {
       // libmdb walked a missing usage map (a null pointer) for both of these.
-      {"catalogue usage map beyond the end", [](auto& b) { Put32(b, 2 * 4096 + 55, 0xFFFFFF00u); }, "refused"},
-      {"table usage map beyond the end", [&](auto& b) { Put32(b, tdef * 4096 + 55, 0xFFFFFF00u); }, "1 tables, fails"},
-      {"row count larger than the page", [&](auto& b) { b[data * 4096 + 12] = 0xFF; b[data * 4096 + 13] = 0x7F; }, "1 tables, 2 rows"},
-      {"row offsets outside the page", [&](auto& b) { for (int k = 0; k < 8; ++k) b[data * 4096 + 14 + k] = 0xFF; }, "1 tables, 2 rows"},
-      {"column count of 65535", [&](auto& b) { b[tdef * 4096 + 45] = 0xFF; b[tdef * 4096 + 46] = 0xFF; }, "1 tables, fails"},
+      {"catalogue usage map beyond the end", [](auto& b) { Put32(b, 2 * 4096 + 55, 0xFFFFFF00u); },
+       "refused"},
+      {"table usage map beyond the end", [&](auto& b) { Put32(b, tdef * 4096 + 55, 0xFFFFFF00u); },
+       "1 tables, fails"},
+      {"row count larger than the page",
+       [&](auto& b) {
+         b[data * 4096 + 12] = 0xFF;
+         b[data * 4096 + 13] = 0x7F;
+       },
+       "1 tables, 2 rows"},
+      {"row offsets outside the page",
+       [&](auto& b) {
+         for (int k = 0; k < 8; ++k) b[data * 4096 + 14 + k] = 0xFF;
+       },
+       "1 tables, 2 rows"},
+      {"column count of 65535",
+       [&](auto& b) {
+         b[tdef * 4096 + 45] = 0xFF;
+         b[tdef * 4096 + 46] = 0xFF;
+       },
+       "1 tables, fails"},
       {"cut after the header", [](auto& b) { b.resize(4096); }, "refused"},
       {"cut inside the catalogue", [](auto& b) { b.resize(2 * 4096 + 100); }, "refused"},
       {"cut before the table's pages", [&](auto& b) { b.resize(tdef * 4096); }, "0 tables"},
@@ -612,10 +664,12 @@ TEST(AdoDamaged, FilesThatCrashedLibmdbAreRefusedOrRead) {
   const struct {
     const char* file;
     const char* outcome;
-  } kRegressions[] = {{"catalogue-usage-map-empty.mdb", "refused"}, {"table-usage-map-empty.mdb", "1 tables, 0 rows"}};
+  } kRegressions[] = {{"catalogue-usage-map-empty.mdb", "refused"},
+                      {"table-usage-map-empty.mdb", "1 tables, 0 rows"}};
   for (const auto& r : kRegressions) {
     SCOPED_TRACE(r.file);
-    EXPECT_EQ(r.outcome, ReadEverything(KV_SOURCE_DIR "/tests/platform_ado/fuzz_regressions/" + std::string(r.file)));
+    EXPECT_EQ(r.outcome,
+              ReadEverything(KV_SOURCE_DIR "/tests/platform_ado/fuzz_regressions/" + std::string(r.file)));
   }
   // One byte of an object's property blob set to zero: libmdb's catalogue reader then loops,
   // allocating, until memory runs out. The layer never decodes property blobs.
@@ -660,7 +714,8 @@ size_t RowAt(const std::vector<uint8_t>& b, uint32_t pointer) {
 // opens (the catalogue needs no long values), the query fails with E_FAIL and says why, and it
 // fails at once instead of looping or reading outside the file.
 TEST(AdoDamaged, BrokenLongValuesFailTheQuery) {
-  catalogue::Table t{"t", {{"id", catalogue::ColumnType::long_integer}, {"note", catalogue::ColumnType::memo}}, {}};
+  catalogue::Table t{
+      "t", {{"id", catalogue::ColumnType::long_integer}, {"note", catalogue::ColumnType::memo}}, {}};
   t.rows = {{"1", std::string(10000, 'x')}, {"2", std::string(998, 'y')}, {"3", "inline"}};
   std::string error;
   std::vector<uint8_t> image;
@@ -687,8 +742,10 @@ TEST(AdoDamaged, BrokenLongValuesFailTheQuery) {
        "outside the file"},
       {"chain holds more than declared", [&](auto& b) { Put32(b, chain, 10001); }, "more than"},
       {"chain ends before the declared size", [&](auto& b) { Put32(b, chain, 10003); }, "ends after"},
-      {"declared size beyond the file", [&](auto& b) { Put32(b, chain, 0x3FFFFFFF); }, "more than the file holds"},
-      {"single row shorter than declared", [&](auto& b) { Put32(b, single, 0x40000000u | 1001); }, "row holds"},
+      {"declared size beyond the file", [&](auto& b) { Put32(b, chain, 0x3FFFFFFF); },
+       "more than the file holds"},
+      {"single row shorter than declared", [&](auto& b) { Put32(b, single, 0x40000000u | 1001); },
+       "row holds"},
       {"pointer to a row the page lacks", [&](auto& b) { b[single + 4] = 0x7F; }, "does not have"},
       {"pointer to the header page", [&](auto& b) { Put32(b, single + 4, 0); }, "outside the file"},
       {"pointer to the table definition", [&](auto& b) { Put32(b, single + 4, tdef << 8); }, "holds no rows"},
@@ -721,8 +778,10 @@ TEST(AdoDamaged, BrokenLongValuesFailTheQuery) {
 // A numeric value needs the 96 bits and the scale up to 28 of a DECIMAL; one beyond them is
 // damage, not a null.
 TEST(AdoDamaged, DecimalThatDoesNotFitFailsTheQuery) {
-  catalogue::Table t{"t", {{"id", catalogue::ColumnType::long_integer},
-                           {"dec", catalogue::ColumnType::decimal, 0, 28, 2}}, {{"1", "1234567.89"}}};
+  catalogue::Table t{
+      "t",
+      {{"id", catalogue::ColumnType::long_integer}, {"dec", catalogue::ColumnType::decimal, 0, 28, 2}},
+      {{"1", "1234567.89"}}};
   std::string error;
   std::vector<uint8_t> image;
   ASSERT_TRUE(catalogue::BuildJet4Database({t}, "", image, error)) << error;
@@ -760,7 +819,8 @@ TEST(AdoDamaged, DecimalThatDoesNotFitFailsTheQuery) {
 // libmdb writes warnings to stdout and stderr on damaged files; the layer keeps them off both
 // and hands what libmdb said to its own error.
 TEST(AdoDamaged, LibmdbMessagesStayOffTheConsole) {
-  catalogue::Table t{"t", {{"id", catalogue::ColumnType::long_integer}, {"name", catalogue::ColumnType::text, 50}},
+  catalogue::Table t{"t",
+                     {{"id", catalogue::ColumnType::long_integer}, {"name", catalogue::ColumnType::text, 50}},
                      {{"1", "one"}}};
   std::string error;
   std::vector<uint8_t> image;

@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::wstring text;
   for (size_t i = 0; i < size; ++i) text.push_back(static_cast<wchar_t>(data[i]));
   _variant_t src(text);
-  static const VARTYPE kTargets[] = {VT_I1, VT_UI1, VT_I2, VT_UI2, VT_I4, VT_UI4, VT_I8, VT_UI8,
-                                     VT_R4, VT_R8, VT_CY, VT_DECIMAL, VT_DATE, VT_BOOL};
+  static const VARTYPE kTargets[] = {VT_I1,  VT_UI1, VT_I2, VT_UI2, VT_I4,      VT_UI4,  VT_I8,
+                                     VT_UI8, VT_R4,  VT_R8, VT_CY,  VT_DECIMAL, VT_DATE, VT_BOOL};
   for (VARTYPE vt : kTargets) {
     VARIANT out;
     VariantInit(&out);

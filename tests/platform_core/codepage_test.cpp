@@ -39,7 +39,7 @@ TEST_F(CodePage, StartUpValueComesFromTheEnvironment) {
   struct Case {
     const char* value;
     unsigned expected;
-  } const cases[] = {{"65001", 65001}, {"437", 437}, {"", 936}, {"abc", 936},
+  } const cases[] = {{"65001", 65001}, {"437", 437}, {"", 936},  {"abc", 936},
                      {"65001x", 936},  {"0", 936},   {"3", 936}, {"70000", 936}};
   for (const auto& c : cases) {
     setenv("KVLIB_ACP", c.value, 1);
@@ -117,8 +117,7 @@ TEST_F(CodePage, WideCharToMultiByteUsesTheDefaultCharacter) {
   EXPECT_TRUE(used);
   EXPECT_EQ(4, WideCharToMultiByte(CP_ACP, 0, L"a\u0E01b", -1, buf, 8, "*", nullptr));
   EXPECT_STREQ("a*b", buf);
-  EXPECT_EQ(0, WideCharToMultiByte(CP_ACP, WC_ERR_INVALID_CHARS, L"a\u0E01b", -1, buf, 8, nullptr,
-                                   nullptr));
+  EXPECT_EQ(0, WideCharToMultiByte(CP_ACP, WC_ERR_INVALID_CHARS, L"a\u0E01b", -1, buf, 8, nullptr, nullptr));
   EXPECT_EQ(0, WideCharToMultiByte(CP_ACP, 0, nullptr, -1, buf, 8, nullptr, nullptr));
   // Vietnamese writes U+1EA0 as 'A' and a combining dot: a character may take two bytes even
   // in a code page of single bytes, and a buffer that holds them is enough.
@@ -149,7 +148,10 @@ TEST_F(CodePage, ThreadsConvertIndependently) {
         std::wstring w;
         std::string n;
         if (!kvplat::MultiByteToWide(936, ZH WEN "abc", w) || w != L"\u4E2D\u6587abc" ||
-            !kvplat::WideToMultiByte(65001, w, n) || n != ZH_UTF8 "\xE6\x96\x87" "abc")
+            !kvplat::WideToMultiByte(65001, w, n) ||
+            n != ZH_UTF8
+                "\xE6\x96\x87"
+                "abc")
           ++failures[t];
       }
     });

@@ -12,13 +12,15 @@ TEST(DbcsCharWidth, HighByteWithAnyNonNulTrailIsOneCharacter) {
     size_t width;
   } const kCases[] = {
       {"a", 0, 1},
-      {"\xD6\xD0", 0, 2},         // GBK 中
-      {"\x95\x5C", 0, 2},         // trail byte '\\' belongs to the pair
-      {"\x81" "a", 0, 2},         // trail byte an ASCII letter
-      {"\xD6", 0, 1},             // high byte at the end
+      {"\xD6\xD0", 0, 2},  // GBK 中
+      {"\x95\x5C", 0, 2},  // trail byte '\\' belongs to the pair
+      {"\x81"
+       "a",
+       0, 2},                             // trail byte an ASCII letter
+      {"\xD6", 0, 1},                     // high byte at the end
       {std::string("\xD6\0b", 3), 0, 1},  // high byte before a NUL
       {"a\xD6\xD0", 1, 2},
-      {"\xD6\xD0", 1, 1},         // no look behind: callers walk from the start of the text
+      {"\xD6\xD0", 1, 1},  // no look behind: callers walk from the start of the text
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::PrintToString(c.text) + " at " + std::to_string(c.at));

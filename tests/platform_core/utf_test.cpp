@@ -37,16 +37,25 @@ TEST(Utf8Decode, RefusesEveryMalformedSequence) {
 
 TEST(Utf8Decode, ReplacingTurnsEachBadByteIntoOneReplacementCharacter) {
   std::wstring w;
-  ASSERT_TRUE(kvplat::Utf8ToWide("a\xC0\xAF" "b\xE4\xB8", w, kvplat::Malformed::kReplace));
-  EXPECT_EQ(L"a\xFFFD\xFFFD" L"b\xFFFD\xFFFD", w);
+  ASSERT_TRUE(
+      kvplat::Utf8ToWide("a\xC0\xAF"
+                         "b\xE4\xB8",
+                         w, kvplat::Malformed::kReplace));
+  EXPECT_EQ(
+      L"a\xFFFD\xFFFD"
+      L"b\xFFFD\xFFFD",
+      w);
   ASSERT_TRUE(kvplat::Utf8ToWide("\xED\xA0\x80", w, kvplat::Malformed::kReplace));
   EXPECT_EQ(L"\xFFFD\xFFFD\xFFFD", w);
 }
 
 TEST(Utf8Decode, DecodesBoundariesOfEachLength) {
   std::wstring w;
-  ASSERT_TRUE(kvplat::Utf8ToWide("\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", w));
-  EXPECT_EQ((std::wstring{L'\x7F', L'\x80', L'\x7FF', L'\x800', L'\xFFFF', wchar_t(0x10000), wchar_t(0x10FFFF)}), w);
+  ASSERT_TRUE(
+      kvplat::Utf8ToWide("\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", w));
+  EXPECT_EQ(
+      (std::wstring{L'\x7F', L'\x80', L'\x7FF', L'\x800', L'\xFFFF', wchar_t(0x10000), wchar_t(0x10FFFF)}),
+      w);
   std::u16string u;
   ASSERT_TRUE(kvplat::Utf8ToUtf16("\xE4\xB8\xAD\xF0\x9F\x98\x80", u));
   EXPECT_EQ(u"\u4E2D\U0001F600", u);
@@ -66,7 +75,10 @@ TEST(WideToUtf8, RoundTripsCharactersAndRefusesNonCharacters) {
     EXPECT_FALSE(kvplat::WideToUtf8(std::wstring(L"a") + bad, out));
     EXPECT_EQ("kept", out);
     ASSERT_TRUE(kvplat::WideToUtf8(std::wstring(L"a") + bad + L"b", out, kvplat::Malformed::kReplace));
-    EXPECT_EQ("a\xEF\xBF\xBD" "b", out);
+    EXPECT_EQ(
+        "a\xEF\xBF\xBD"
+        "b",
+        out);
   }
 }
 

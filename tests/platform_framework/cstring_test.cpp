@@ -17,10 +17,9 @@ TEST(CString, Substrings) {
     const char* want;
   };
   const Case cases[] = {
-      {s.Left(2), "ab"},    {s.Left(-1), ""},        {s.Left(99), "abcdef"},
-      {s.Mid(4), "ef"},     {s.Mid(-3, 2), "ab"},    {s.Mid(2, 99), "cdef"},
-      {s.Mid(9), ""},       {s.Mid(1, -2), ""},      {s.Right(2), "ef"},
-      {s.Right(99), "abcdef"}, {s.Right(-1), ""},
+      {s.Left(2), "ab"},    {s.Left(-1), ""},        {s.Left(99), "abcdef"}, {s.Mid(4), "ef"},
+      {s.Mid(-3, 2), "ab"}, {s.Mid(2, 99), "cdef"},  {s.Mid(9), ""},         {s.Mid(1, -2), ""},
+      {s.Right(2), "ef"},   {s.Right(99), "abcdef"}, {s.Right(-1), ""},
   };
   for (const Case& c : cases) EXPECT_STREQ(c.want, c.got.GetString());
 }
@@ -53,7 +52,10 @@ TEST(CString, EditsRespectTwoByteCharacters) {
   EXPECT_STREQ("a\xB1\x5C/b", s.GetString());
   CString r(kTrailBackslash);
   EXPECT_EQ(1, r.Remove('\\'));
-  EXPECT_STREQ("a\xB1\x5C" "b", r.GetString());
+  EXPECT_STREQ(
+      "a\xB1\x5C"
+      "b",
+      r.GetString());
   CString t("\\\xB1\x5C");
   t.TrimRight('\\');
   EXPECT_STREQ("\\\xB1\x5C", t.GetString());
@@ -64,9 +66,14 @@ TEST(CString, EditsRespectTwoByteCharacters) {
   EXPECT_STREQ("x\xB1\x41y", u.GetString());
   u.MakeUpper();
   EXPECT_STREQ("X\xB1\x41Y", u.GetString());
-  CString v("a\xB1\x5C" "b");
+  CString v(
+      "a\xB1\x5C"
+      "b");
   v.MakeReverse();
-  EXPECT_STREQ("b\xB1\x5C" "a", v.GetString());
+  EXPECT_STREQ(
+      "b\xB1\x5C"
+      "a",
+      v.GetString());
 }
 
 TEST(CString, TrimFormatAndCompare) {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "kvtest_support.h"
 
@@ -38,9 +38,15 @@ TEST_F(CFileTest, WriteThenReadBack) {
 
   // modeCreate truncates unless modeNoTruncate is given.
   { CFile keep(p.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite); }
-  { CFile g(p.c_str(), CFile::modeRead); EXPECT_EQ(5u, g.GetLength()); }
+  {
+    CFile g(p.c_str(), CFile::modeRead);
+    EXPECT_EQ(5u, g.GetLength());
+  }
   { CFile trunc(p.c_str(), CFile::modeCreate | CFile::modeWrite); }
-  { CFile g(p.c_str(), CFile::modeRead); EXPECT_EQ(0u, g.GetLength()); }
+  {
+    CFile g(p.c_str(), CFile::modeRead);
+    EXPECT_EQ(0u, g.GetLength());
+  }
 }
 
 TEST_F(CFileTest, FailuresNameTheirCause) {
@@ -61,9 +67,7 @@ TEST_F(CFileTest, FailuresNameTheirCause) {
   }
   CFile closed;
   EXPECT_THROW(closed.Read(nullptr, 1), CFileException);
-  {
-    CFile ro(Path("ro").c_str(), CFile::modeCreate | CFile::modeWrite);
-  }
+  { CFile ro(Path("ro").c_str(), CFile::modeCreate | CFile::modeWrite); }
   CFile ro(Path("ro").c_str(), CFile::modeRead);
   EXPECT_THROW(ro.Write("x", 1), CFileException);
 }

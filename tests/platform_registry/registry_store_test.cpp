@@ -26,7 +26,8 @@ class RegStore : public ::testing::Test {
   // Creates (or opens) a key for every right.
   HKEY create(HKEY root, const char* path) {
     HKEY k = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
     return k;
   }
 };
@@ -52,8 +53,8 @@ TEST_F(RegStore, TypesRoundTripInBothWidths) {
   const DWORD dw = 0x01020304;
   const unsigned long long qw = 0x0102030405060708ull;
   const BYTE bin[] = {0, 1, 0xFF, 0};
-  const std::string sz("\xD6\xD0\xCE\xC4\0", 5);                  // GBK, with terminator
-  const std::string multi("a\0\xD6\xD0\0\0", 6);                  // two strings and the end
+  const std::string sz("\xD6\xD0\xCE\xC4\0", 5);  // GBK, with terminator
+  const std::string multi("a\0\xD6\xD0\0\0", 6);  // two strings and the end
   const std::wstring wsz(L"\u4e2d\u6587\0", 3);
   const std::wstring wmulti(L"a\0\u4e2d\0\0", 5);
   struct Case {
@@ -101,7 +102,8 @@ TEST_F(RegStore, TypesRoundTripInBothWidths) {
 TEST_F(RegStore, SizesAndMissingThings) {
   HKEY k = create(HKEY_LOCAL_MACHINE, "Software\\Sizes");
   const char text[] = "twelve bytes";  // 13 with the terminator
-  ASSERT_EQ(RegSetValueExA(k, "t", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(k, "t", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+            ERROR_SUCCESS);
 
   DWORD type = 0, size = 0;
   EXPECT_EQ(RegQueryValueExA(k, "t", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
@@ -128,7 +130,8 @@ TEST_F(RegStore, NamesIgnoreCaseAndKeepFirstSpelling) {
   HKEY k = create(HKEY_CURRENT_USER, "Software\\Vendor");
   DWORD disp = 0;
   HKEY again = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\vendor", 0, nullptr, 0, KEY_READ, nullptr, &again, &disp),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\vendor", 0, nullptr, 0, KEY_READ, nullptr, &again,
+                            &disp),
             ERROR_SUCCESS);
   EXPECT_EQ(disp, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
 
@@ -180,11 +183,14 @@ TEST_F(RegStore, DeletingKeysAndHandles) {
   // A key that has sub-keys is refused and nothing is deleted.
   EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "P\\Parent"), ERROR_ACCESS_DENIED);
   DWORD size = 4;
-  EXPECT_EQ(RegQueryValueExA(parent, "p", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
-  EXPECT_EQ(RegQueryValueExA(child, "c", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExA(parent, "p", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExA(child, "c", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+            ERROR_SUCCESS);
 
   EXPECT_EQ(RegDeleteKeyW(parent, L"CHILD"), ERROR_SUCCESS);
-  EXPECT_EQ(RegQueryValueExA(child, "c", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_KEY_DELETED);
+  EXPECT_EQ(RegQueryValueExA(child, "c", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+            ERROR_KEY_DELETED);
   EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "P\\Parent"), ERROR_SUCCESS);
   EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "P\\Parent"), ERROR_FILE_NOT_FOUND);
   // Its values went with it: a new key of the same name starts empty.
@@ -215,11 +221,14 @@ TEST_F(RegStore, AccessRightsAndBadText) {
   HKEY wo = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "R", 0, KEY_WRITE, &wo), ERROR_SUCCESS);
   DWORD size = 4;
-  EXPECT_EQ(RegQueryValueExA(wo, "x", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegQueryValueExA(wo, "x", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+            ERROR_ACCESS_DENIED);
   // Narrow text that is not GBK is refused rather than stored damaged.
   const char bad[] = "\xFF\xFF";
-  EXPECT_EQ(RegSetValueExA(wo, bad, 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_NO_UNICODE_TRANSLATION);
-  EXPECT_EQ(RegSetValueExA(wo, "s", 0, REG_SZ, reinterpret_cast<const BYTE*>(bad), 3), ERROR_NO_UNICODE_TRANSLATION);
+  EXPECT_EQ(RegSetValueExA(wo, bad, 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4),
+            ERROR_NO_UNICODE_TRANSLATION);
+  EXPECT_EQ(RegSetValueExA(wo, "s", 0, REG_SZ, reinterpret_cast<const BYTE*>(bad), 3),
+            ERROR_NO_UNICODE_TRANSLATION);
   RegCloseKey(wo);
 }
 
@@ -249,7 +258,8 @@ TEST_F(RegStore, TwoProcessesWritingAtOnce) {
       for (int i = 0; i < kValues; ++i) {
         HKEY k = nullptr;
         std::string path = "Shared\\Sub" + std::to_string(i % 5);
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr)) {
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                            nullptr)) {
           ++failures;
           continue;
         }
@@ -273,7 +283,8 @@ TEST_F(RegStore, TwoProcessesWritingAtOnce) {
       ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &k), ERROR_SUCCESS);
       DWORD v = 0, size = 4;
       std::string name = "p" + std::to_string(p) + "_" + std::to_string(i);
-      EXPECT_EQ(RegQueryValueExA(k, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS)
+      EXPECT_EQ(RegQueryValueExA(k, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+                ERROR_SUCCESS)
           << name;
       EXPECT_EQ(v, static_cast<DWORD>(p * 1000 + i));
       RegCloseKey(k);

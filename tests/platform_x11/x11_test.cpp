@@ -40,8 +40,10 @@ TEST_F(X11Test, LeftoverManagerAnnouncementIsIgnored) {
   Atom check = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
   Atom list = XInternAtom(dpy_, "_NET_CLIENT_LIST_STACKING", False);
   long staleId = static_cast<long>(stale);
-  XChangeProperty(dpy_, root, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&staleId), 1);
-  XChangeProperty(dpy_, root, list, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&staleId), 1);
+  XChangeProperty(dpy_, root, check, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&staleId), 1);
+  XChangeProperty(dpy_, root, list, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&staleId), 1);
   XSync(dpy_, False);
 
   EXPECT_FALSE(HasWindowManager());

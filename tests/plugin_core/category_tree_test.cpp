@@ -15,15 +15,15 @@ RecordTable Meta(std::vector<std::pair<FieldText, FieldText>> rows) {
 
 TEST(CategoryTree, GroupsAndCategoriesInRecordOrder) {
   auto groups = BuildCategoryTree(Meta({
-      {"00", "孤儿"},           // before any group: dropped
+      {"00", "孤儿"},  // before any group: dropped
       {"0", "扁钢"},
       {"00", "热轧扁钢"},
-      {"", "冷拉扁钢"},          // empty parent: a category row
-      {"甲", "角钢"},            // one character, even a wide one, starts a group
+      {"", "冷拉扁钢"},  // empty parent: a category row
+      {"甲", "角钢"},    // one character, even a wide one, starts a group
       {"01", "热轧等边角钢"},
-      {"0", "角钢"},             // a second group of the same label is a separate group
-      {std::nullopt, "无父"},    // null parent: skipped
-      {"01", std::nullopt},      // null name: skipped
+      {"0", "角钢"},           // a second group of the same label is a separate group
+      {std::nullopt, "无父"},  // null parent: skipped
+      {"01", std::nullopt},    // null name: skipped
       {"01", "低合金等边角钢"},
   }));
   ASSERT_EQ(3u, groups.size());
@@ -60,10 +60,14 @@ TEST(CategoryFilter, NarrowsGroupsAndCategories) {
     const char* text;
     std::vector<std::string> shown;
   } cases[] = {
-      {"", {"扁钢: 热轧扁钢 冷拉扁钢", "角钢: 热轧等边角钢 不锈钢1Cr18系列等边角钢", "钢管: 热轧无缝钢管 镀锌钢管"}},
-      {"  ", {"扁钢: 热轧扁钢 冷拉扁钢", "角钢: 热轧等边角钢 不锈钢1Cr18系列等边角钢", "钢管: 热轧无缝钢管 镀锌钢管"}},
+      {"",
+       {"扁钢: 热轧扁钢 冷拉扁钢", "角钢: 热轧等边角钢 不锈钢1Cr18系列等边角钢",
+        "钢管: 热轧无缝钢管 镀锌钢管"}},
+      {"  ",
+       {"扁钢: 热轧扁钢 冷拉扁钢", "角钢: 热轧等边角钢 不锈钢1Cr18系列等边角钢",
+        "钢管: 热轧无缝钢管 镀锌钢管"}},
       {"热轧", {"扁钢: 热轧扁钢", "角钢: 热轧等边角钢", "钢管: 热轧无缝钢管"}},
-      {"钢管", {"钢管: 热轧无缝钢管 镀锌钢管"}},  // the group's own label keeps all of it
+      {"钢管", {"钢管: 热轧无缝钢管 镀锌钢管"}},      // the group's own label keeps all of it
       {" cr18 ", {"角钢: 不锈钢1Cr18系列等边角钢"}},  // Latin letters ignore case; blanks trimmed
       {"槽钢", {}},
   };

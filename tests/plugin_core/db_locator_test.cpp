@@ -21,7 +21,8 @@ TEST(DbLocator, FourPlacesInOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    auto where = LocateDatabase("/opt/sf/bin/", "/opt/sf/", [&](const std::string& p) { return c.present.count(p) > 0; });
+    auto where = LocateDatabase("/opt/sf/bin/", "/opt/sf/",
+                                [&](const std::string& p) { return c.present.count(p) > 0; });
     EXPECT_EQ(c.path, where.path);
     EXPECT_EQ(c.useAce, where.useAce);
   }

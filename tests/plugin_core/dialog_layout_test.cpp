@@ -42,8 +42,8 @@ TEST(DialogLayout, ExtrasAndSplitterKeepEverythingApart) {
       SCOPED_TRACE(std::to_string(left) + ": " + std::to_string(w) + "x" + std::to_string(h));
       const DialogLayout l = ComputeLayout(w, h, left, m);
       const std::vector<std::pair<const char*, LayoutRect>> parts = {
-          {"filter", l.filter}, {"tree", l.tree},       {"label", l.label}, {"panel", l.panel},
-          {"calculator", l.calculator}, {"heading", l.heading}, {"grid", l.grid}, {"button", l.button}};
+          {"filter", l.filter},         {"tree", l.tree},       {"label", l.label}, {"panel", l.panel},
+          {"calculator", l.calculator}, {"heading", l.heading}, {"grid", l.grid},   {"button", l.button}};
       for (size_t i = 0; i < parts.size(); ++i) {
         const LayoutRect& r = parts[i].second;
         EXPECT_GT(r.width, 0) << parts[i].first;
@@ -57,10 +57,10 @@ TEST(DialogLayout, ExtrasAndSplitterKeepEverythingApart) {
       }
       EXPECT_EQ(left ? left : 212, l.tree.width);
       EXPECT_EQ(l.tree.width, l.panel.width);
-      EXPECT_EQ(125, l.panel.height);          // the panel's height never changes
+      EXPECT_EQ(125, l.panel.height);  // the panel's height never changes
       EXPECT_GE(l.tree.height, 60);
       EXPECT_GE(l.grid.height, 60);
-      EXPECT_EQ(l.tree.Right(), l.sash.x);     // the sash is the gap between the columns
+      EXPECT_EQ(l.tree.Right(), l.sash.x);  // the sash is the gap between the columns
       EXPECT_EQ(l.grid.x, l.sash.Right());
     }
   }

@@ -18,7 +18,7 @@ TEST(LengthCalculator, TotalWeight) {
       {"1.63", "Kg/m", " 6.5 ", "3", LengthTotal::ready, "31.785"},
       {"0.186", "kg/m", "0.5", "1", LengthTotal::ready, "0.093"},
       {"0.24", "kg/m", "12", "1000000", LengthTotal::ready, "2880000.000"},
-      {"", "kg/m", "6", "1", LengthTotal::incomplete, ""},   // no weight shown yet
+      {"", "kg/m", "6", "1", LengthTotal::incomplete, ""},  // no weight shown yet
       {"2.163", "kg/m", "", "1", LengthTotal::incomplete, ""},
       {"2.163", "kg/m", "6", "", LengthTotal::incomplete, ""},
       {"2.163", "kg/m", "0", "1", LengthTotal::invalid, ""},
@@ -29,8 +29,8 @@ TEST(LengthCalculator, TotalWeight) {
       {"2.163", "kg/m", "6", "0", LengthTotal::invalid, ""},
       {"2.163", "kg/m", "6", "99999999", LengthTotal::invalid, ""},
       {"n/a", "kg/m", "6", "1", LengthTotal::invalid, ""},
-      {"5.6", "kg/m2", "6", "1", LengthTotal::notAWeight, ""},   // mesh: per square metre
-      {"2.011", "cm2", "6", "1", LengthTotal::notAWeight, ""},   // an area
+      {"5.6", "kg/m2", "6", "1", LengthTotal::notAWeight, ""},  // mesh: per square metre
+      {"2.011", "cm2", "6", "1", LengthTotal::notAWeight, ""},  // an area
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.weight) + " " + c.unit + " x " + c.length + " x " + c.pieces);

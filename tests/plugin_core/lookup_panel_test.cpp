@@ -17,16 +17,15 @@ SizeTable Table(std::vector<std::string> headings, std::vector<std::vector<std::
 // before 1000, so a key search by substring finds different rows than an exact one would.
 SizeTable FlatBars() {
   return Table({"边宽(mm)\\厚度(mm)", "3", "4", "5"},
-               {{"10", "0.24", "0.31", ""},
-                {"100", "2.36", "3.14", "3.93"},
-                {"20", "0.47", "0.63", "0.79"}});
+               {{"10", "0.24", "0.31", ""}, {"100", "2.36", "3.14", "3.93"}, {"20", "0.47", "0.63", "0.79"}});
 }
 
 // A row table of the last group: key, weight, area.
 SizeTable Bars() {
-  return Table({"直径(mm)", "重量(kg/m)", "截面积(cm2)"},
-               {{"5.5", "0.186", "0.2376"}, {"6", "0.222", "0.2827"}, {"16", "1.58", "2.011"},
-                {"6.5", "0.26", "0.3318"}});
+  return Table({"直径(mm)", "重量(kg/m)", "截面积(cm2)"}, {{"5.5", "0.186", "0.2376"},
+                                                           {"6", "0.222", "0.2827"},
+                                                           {"16", "1.58", "2.011"},
+                                                           {"6.5", "0.26", "0.3318"}});
 }
 
 std::vector<std::string> Labels(const LookupPanel& p) {
@@ -56,9 +55,9 @@ TEST(LookupPanelBuild, RowsPerCategoryGroup) {
       {"钢板网", &matrix, {"边宽(mm)", "厚度(mm)", "重量(kg/m2)"}},
       {"螺旋埋弧焊接钢管", &pipes, {"外径(mm)", "壁厚(mm)", "重量(Kg/m)"}},
       {"镀锌钢管", &welded, {"公称口径", "重量(Kg/m)"}},
-      {"热轧圆钢", &matrix, {"边宽(mm)\\厚度(mm)", "3", "4"}},      // other: headings of fields 1..3
-      {"热轧圆钢", &welded, {"公称口径", "重量(Kg/m)"}},              // three fields: no third row
-      {"热轧扁钢 ", &welded, {"公称口径", "重量(Kg/m)"}},             // names compare exactly
+      {"热轧圆钢", &matrix, {"边宽(mm)\\厚度(mm)", "3", "4"}},  // other: headings of fields 1..3
+      {"热轧圆钢", &welded, {"公称口径", "重量(Kg/m)"}},        // three fields: no third row
+      {"热轧扁钢 ", &welded, {"公称口径", "重量(Kg/m)"}},       // names compare exactly
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.category);
@@ -70,12 +69,13 @@ TEST(LookupPanelBuild, RowsPerCategoryGroup) {
 }
 
 TEST(LookupPanelBuild, OptionLists) {
-  SizeTable t = Table({"长边宽(mm)\\厚度", "长边宽(mm)", "短边宽(mm)", "4", "5"},
-                      {{"25", "25", "16", "1.2", ""}, {"", "", "", "", ""}, {"32", "32", "20", "1.5", "1.9"}});
+  SizeTable t =
+      Table({"长边宽(mm)\\厚度", "长边宽(mm)", "短边宽(mm)", "4", "5"},
+            {{"25", "25", "16", "1.2", ""}, {"", "", "", "", ""}, {"32", "32", "20", "1.5", "1.9"}});
   LookupPanel p;
   p.Build(t, "热轧不等边角钢");
-  EXPECT_EQ((std::vector<std::string>{"25", "32"}), p.Options(0));      // empty keys skipped
-  EXPECT_EQ((std::vector<std::string>{"4", "5"}), p.Options(1));        // dimension headings left out
+  EXPECT_EQ((std::vector<std::string>{"25", "32"}), p.Options(0));  // empty keys skipped
+  EXPECT_EQ((std::vector<std::string>{"4", "5"}), p.Options(1));    // dimension headings left out
   EXPECT_TRUE(p.Options(2).empty());
   EXPECT_EQ(PanelItemKind::readOnly, p.Rows()[2].kind);
 }
@@ -112,12 +112,12 @@ TEST(MatrixLookup, EdgeCases) {
     const char* result;
     int row, col;
   } cases[] = {
-      {"10", "5", "10", "", -1, -1},          // "10" is found, and its cell is empty
-      {"00", "4", "100", "3.14", 1, 2},       // a substring of "100": the row's own key is shown
-      {"1", "3", "10", "0.24", 0, 1},         // the first row containing "1"
-      {"20", "6", "20", "", -1, -1},          // a thickness no column carries clears the result
-      {"30", "4", "30", "", -1, -1},          // an unknown size clears it too, and keeps the text
-      {"", "4", "", "", -1, -1},              // an empty size looks nothing up
+      {"10", "5", "10", "", -1, -1},     // "10" is found, and its cell is empty
+      {"00", "4", "100", "3.14", 1, 2},  // a substring of "100": the row's own key is shown
+      {"1", "3", "10", "0.24", 0, 1},    // the first row containing "1"
+      {"20", "6", "20", "", -1, -1},     // a thickness no column carries clears the result
+      {"30", "4", "30", "", -1, -1},     // an unknown size clears it too, and keeps the text
+      {"", "4", "", "", -1, -1},         // an empty size looks nothing up
       {"20", "", "20", "", -1, -1},
   };
   for (const auto& c : cases) {
@@ -201,11 +201,11 @@ TEST(MatchRowLookup, ExactMatchWinsOverSubstring) {
     std::vector<std::string> values;
     int row;
   } cases[] = {
-      {"6", {"6", "0.222", "0.2827"}, 1},        // exact, though "16" and "6.5" also contain it
-      {"6.", {"6.5", "0.26", "0.3318"}, 3},      // substring: first row containing it
+      {"6", {"6", "0.222", "0.2827"}, 1},    // exact, though "16" and "6.5" also contain it
+      {"6.", {"6.5", "0.26", "0.3318"}, 3},  // substring: first row containing it
       {"5", {"5.5", "0.186", "0.2376"}, 0},
-      {"99", {"99", "", ""}, -1},               // nothing: the other rows are cleared
-      {"", {"", "", ""}, -1},                   // a cleared size selects no row
+      {"99", {"99", "", ""}, -1},  // nothing: the other rows are cleared
+      {"", {"", "", ""}, -1},      // a cleared size selects no row
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

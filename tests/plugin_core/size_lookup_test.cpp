@@ -14,7 +14,8 @@ SizeTable Table(std::vector<std::string> headings, std::vector<std::vector<std::
 }
 
 TEST(LookupSize, MatrixAndRowTables) {
-  const SizeTable angles = Table({"边宽(mm)\\厚度(mm)", "3", "4"}, {{"36", "1.656", "2.163"}, {"6", "", "0.5"}});
+  const SizeTable angles =
+      Table({"边宽(mm)\\厚度(mm)", "3", "4"}, {{"36", "1.656", "2.163"}, {"6", "", "0.5"}});
   const SizeTable welded = Table({"公称口径", "重量(Kg/m)"}, {{"15", "1.26"}, {"20", "1.63"}});
   const SizeTable bars = Table({"直径(mm)", "截面积(cm2)", "重量(kg/m)"}, {{"5.5", "0.2376", "0.186"}});
   const struct {
@@ -30,11 +31,11 @@ TEST(LookupSize, MatrixAndRowTables) {
   } cases[] = {
       {"热轧等边角钢", &angles, "6", "4", true, "6", "0.5", "kg/m", 1, 2},
       {"热轧等边角钢", &angles, "3", "4", true, "36", "2.163", "kg/m", 0, 2},  // partly typed: whole key back
-      {"热轧等边角钢", &angles, "6", "3", false, "", "", "", -1, -1},           // empty cell
-      {"热轧等边角钢", &angles, "6", "", false, "", "", "", -1, -1},            // no thickness
+      {"热轧等边角钢", &angles, "6", "3", false, "", "", "", -1, -1},          // empty cell
+      {"热轧等边角钢", &angles, "6", "", false, "", "", "", -1, -1},           // no thickness
       {"热轧等边角钢", &angles, "9", "4", false, "", "", "", -1, -1},
       {"镀锌钢管", &welded, "2", "ignored", true, "20", "1.63", "Kg/m", 1, 1},
-      {"热轧圆钢", &bars, "5.5", "", true, "5.5", "0.2376", "cm2", 0, 1},      // row table: first value row
+      {"热轧圆钢", &bars, "5.5", "", true, "5.5", "0.2376", "cm2", 0, 1},  // row table: first value row
       {"镀锌钢管", &welded, "", "", false, "", "", "", -1, -1},
   };
   for (const auto& c : cases) {

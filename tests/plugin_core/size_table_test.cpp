@@ -11,7 +11,7 @@ TEST(SizeTable, HeadingsFromFirstRecordAndFieldsByName) {
   t.fields = {"2", "ID", "1", "3"};
   t.records = {
       {"厚度", "0", "边宽(mm)\\厚度(mm)", "4"},
-      {"0.5", "1", "20", std::nullopt},   // a null cell shows empty; the row is kept
+      {"0.5", "1", "20", std::nullopt},  // a null cell shows empty; the row is kept
       {std::nullopt, "2", std::nullopt, std::nullopt},
   };
   SizeTable s = MakeSizeTable(t);
@@ -43,12 +43,11 @@ TEST(SizeTable, EmptyAndOddTables) {
 }
 
 TEST(SizeTable, KeyHeadingIsTheTextBeforeTheFirstBackslash) {
-  const struct { const char* in; const char* out; } cases[] = {
-      {"边宽(mm)\\厚度(mm)", "边宽(mm)"},
-      {"a\\b\\c", "a"},
-      {"公称口径", "公称口径"},
-      {"\\x", ""},
-      {"", ""},
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"边宽(mm)\\厚度(mm)", "边宽(mm)"}, {"a\\b\\c", "a"}, {"公称口径", "公称口径"}, {"\\x", ""}, {"", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);

@@ -25,12 +25,15 @@ TEST(ViewerState, RoundTripThroughTheUsersRegistry) {
 
   // The values live under the profile key the application names.
   HKEY key = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Corvane\\Steelfolio\\Steelfolio100\\Viewer", 0,
-                                         KEY_ALL_ACCESS, &key));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Corvane\\Steelfolio\\Steelfolio100\\Viewer", 0,
+                          KEY_ALL_ACCESS, &key));
   // Damaged values are ignored one by one.
   const char text[] = "x";
-  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "WindowWidth", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), 2));
-  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "LeftWidth", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), 2));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegSetValueExA(key, "WindowWidth", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), 2));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegSetValueExA(key, "LeftWidth", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), 2));
   RegCloseKey(key);
   const ViewerState damaged = LoadViewerState();
   EXPECT_FALSE(damaged.hasWindow);
@@ -44,10 +47,10 @@ TEST(ViewerState, SavedWindowIsFittedOnTheScreen) {
     ScreenRect saved, fitted;
   } cases[] = {
       {{100, 50, 1000, 640}, {100, 50, 1000, 640}},
-      {{3000, 2000, 1000, 640}, {600, 560, 1000, 640}},   // from a screen that is gone
+      {{3000, 2000, 1000, 640}, {600, 560, 1000, 640}},  // from a screen that is gone
       {{-500, -100, 800, 600}, {0, 0, 800, 600}},
-      {{0, 0, 4000, 3000}, {0, 0, 1600, 1200}},         // larger than the screen
-      {{10, 10, 20, 20}, {10, 10, 500, 400}},           // below the minimum size
+      {{0, 0, 4000, 3000}, {0, 0, 1600, 1200}},  // larger than the screen
+      {{10, 10, 20, 20}, {10, 10, 500, 400}},    // below the minimum size
   };
   for (const auto& c : cases) EXPECT_EQ(c.fitted, FitOnScreen(c.saved, area, 500, 400));
 }

@@ -32,7 +32,8 @@ struct TempDir {
 
 // A small catalogue-like file with the program's own password.
 std::string WriteSample(const fs::path& dir, const std::string& name = "Steelfolio.mdb") {
-  catalogue::Table meta{"元信息", {{"1", catalogue::ColumnType::text, 50}, {"2", catalogue::ColumnType::text, 50}},
+  catalogue::Table meta{"元信息",
+                        {{"1", catalogue::ColumnType::text, 50}, {"2", catalogue::ColumnType::text, 50}},
                         {{"扁钢", "flat"}, {"角钢", "angle"}}};
   catalogue::Table flat{"flat", {{"1", catalogue::ColumnType::text, 50}}, {{"宽度"}, {"20"}, {"25"}}};
   const std::string path = (dir / name).string();
@@ -57,9 +58,9 @@ TEST(AdoOperator, BuildConnectionStringFillsTheTemplates) {
                 ";User ID=Admin;Jet OLEDB:Database Password=7C2841~B9350f!628d%4;",
             jet.BuildConnectionString(path.c_str(), "Admin", kPassword));
   // Missing user and password; a '%' in a value arrives unchanged.
-  EXPECT_EQ("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
-                ";User ID=Admin;Jet OLEDB:Database Password=;",
-            jet.BuildConnectionString(path.c_str(), nullptr, nullptr));
+  EXPECT_EQ(
+      "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";User ID=Admin;Jet OLEDB:Database Password=;",
+      jet.BuildConnectionString(path.c_str(), nullptr, nullptr));
   EXPECT_EQ("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
                 ";User ID=%s%n;Jet OLEDB:Database Password=%d%%;",
             jet.BuildConnectionString(path.c_str(), "%s%n", "%d%%"));

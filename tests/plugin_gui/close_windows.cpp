@@ -4,7 +4,9 @@
 
 namespace steelfolio::testing {
 
-WindowCloser::WindowCloser(int periodMs) { source_ = g_timeout_add(static_cast<guint>(periodMs), Tick, this); }
+WindowCloser::WindowCloser(int periodMs) {
+  source_ = g_timeout_add(static_cast<guint>(periodMs), Tick, this);
+}
 
 WindowCloser::~WindowCloser() {
   if (source_) g_source_remove(source_);
@@ -15,7 +17,8 @@ int WindowCloser::Tick(void* self) {
   GList* windows = gtk_window_list_toplevels();
   for (GList* w = windows; w; w = w->next) {
     GtkWindow* window = GTK_WINDOW(w->data);
-    if (gtk_widget_get_visible(GTK_WIDGET(window)) && gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL) {
+    if (gtk_widget_get_visible(GTK_WIDGET(window)) &&
+        gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL) {
       gtk_window_close(window);
       ++closer->closed_;
     }

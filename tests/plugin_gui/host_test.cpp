@@ -39,7 +39,8 @@ TEST(PlainHost, ShowsTheViewerTwiceAcrossAReload) {
 int RunWithDisplay(const std::vector<std::string>& argv, const char* display, const char* wayland) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0) env.push_back(*e);
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
+      env.push_back(*e);
   if (display) env.push_back(std::string("DISPLAY=") + display);
   if (wayland) env.push_back(std::string("WAYLAND_DISPLAY=") + wayland);
   std::vector<char*> envp, args;
@@ -70,7 +71,8 @@ TEST(PlainHost, UnreachableDisplayEndsCleanly) {
     const char* wayland;
   } cases[] = {{":9999", nullptr}, {"", nullptr}, {nullptr, "wayland-9"}, {"", ""}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.display ? c.display : "(unset)") + " / " + (c.wayland ? c.wayland : "(unset)"));
+    SCOPED_TRACE(std::string(c.display ? c.display : "(unset)") + " / " +
+                 (c.wayland ? c.wayland : "(unset)"));
     // The host says it cannot reach a display and fails, without loading the toolkit.
     const int host_status = RunWithDisplay({host}, c.display, c.wayland);
     ASSERT_TRUE(WIFEXITED(host_status)) << "signal " << WTERMSIG(host_status);
@@ -99,7 +101,8 @@ TEST(PlainHost, ExportsOnlyShowSteelfolio) {
 int main(int argc, char** argv) {
   // --show-once: this process is a plain host that calls ShowSteelfolio once and returns 0.
   if (argc == 2 && std::strcmp(argv[1], "--show-once") == 0) {
-    void* module = dlopen((std::string(KV_PROGRAM_DIR) + "/libSteelfolio100.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* module =
+        dlopen((std::string(KV_PROGRAM_DIR) + "/libSteelfolio100.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) return 3;
     auto show = reinterpret_cast<ShowFn>(dlsym(module, "ShowSteelfolio"));
     if (!show) return 3;

@@ -122,8 +122,9 @@ TEST_F(DialogTest, GeometryFollowsTheTemplateAtEverySize) {
       EXPECT_EQ(d.FromDIP(5), d.Grid()->GetPosition().x - d.Tree()->GetRect().GetRight() - 1);
       EXPECT_GE(d.Panel()->GetSize().GetHeight(), d.FromDIP(125));
       EXPECT_EQ(d.Panel()->GetSize().GetHeight(), d.FromDIP(d.Metrics().panelHeight));
-      const wxWindow* parts[] = {d.Filter(), d.Tree(), d.PanelLabel(), d.Panel(), d.Calculator(), d.Heading(),
-                                 d.Grid(), d.CopyButton(), d.ExportButton(), d.PrintButton(), d.ExitButton()};
+      const wxWindow* parts[] = {d.Filter(),       d.Tree(),        d.PanelLabel(), d.Panel(),
+                                 d.Calculator(),   d.Heading(),     d.Grid(),       d.CopyButton(),
+                                 d.ExportButton(), d.PrintButton(), d.ExitButton()};
       for (size_t i = 0; i < std::size(parts); ++i)
         for (size_t j = i + 1; j < std::size(parts); ++j)
           EXPECT_FALSE(parts[i]->GetRect().Intersects(parts[j]->GetRect())) << i << " and " << j;
@@ -156,10 +157,10 @@ TEST_F(DialogTest, WithoutADatabaseItSaysSoAndStillOpens) {
   EXPECT_EQ(0, d.UseAce());
   EXPECT_FALSE(d.Tree()->GetRootItem().IsOk() && d.Tree()->GetChildrenCount(d.Tree()->GetRootItem()) > 0);
   EXPECT_EQ(wxID_OK, RunModal(d, [&] {
-    EXPECT_TRUE(d.IsShown());
-    EXPECT_EQ(0, d.Grid()->GetNumberRows());
-    d.EndModal(wxID_OK);
-  }));
+              EXPECT_TRUE(d.IsShown());
+              EXPECT_EQ(0, d.Grid()->GetNumberRows());
+              d.EndModal(wxID_OK);
+            }));
 }
 
 TEST_F(DialogTest, AccdbBesideTheMdbWins) {
@@ -175,52 +176,52 @@ TEST_F(DialogTest, SelectingACategoryFillsGridAndPanel) {
   testing::WriteTestCatalogue(dir_.path());
   CSFDialog d(nullptr, Options());
   EXPECT_EQ(wxID_OK, RunModal(d, [&] {
-    Select(d, L"扁钢", L"热轧扁钢");
-    Pump();
-    LViewG* grid = d.Grid();
-    ASSERT_EQ(3, grid->GetNumberRows());
-    ASSERT_EQ(4, grid->GetNumberCols());
-    EXPECT_EQ(L"边宽(mm)\\厚度(mm)", grid->GetColLabelValue(0));
-    EXPECT_EQ(L"5", grid->GetColLabelValue(3));
-    EXPECT_EQ(L"100", grid->GetCellValue(1, 0));
-    EXPECT_EQ(L"", grid->GetCellValue(0, 3));  // a null cell
-    EXPECT_EQ(1, grid->GetNumberFrozenCols());
-    EXPECT_EQ(100, grid->GetColSize(2));
+              Select(d, L"扁钢", L"热轧扁钢");
+              Pump();
+              LViewG* grid = d.Grid();
+              ASSERT_EQ(3, grid->GetNumberRows());
+              ASSERT_EQ(4, grid->GetNumberCols());
+              EXPECT_EQ(L"边宽(mm)\\厚度(mm)", grid->GetColLabelValue(0));
+              EXPECT_EQ(L"5", grid->GetColLabelValue(3));
+              EXPECT_EQ(L"100", grid->GetCellValue(1, 0));
+              EXPECT_EQ(L"", grid->GetCellValue(0, 3));  // a null cell
+              EXPECT_EQ(1, grid->GetNumberFrozenCols());
+              EXPECT_EQ(100, grid->GetColSize(2));
 
-    LViewGrid* panel = d.Panel();
-    ASSERT_EQ(3, panel->GetNumberRows());
-    EXPECT_EQ(L"边宽(mm)", panel->GetCellValue(0, 0));
-    EXPECT_EQ(L"厚度(mm)", panel->GetCellValue(1, 0));
-    EXPECT_EQ(L"重量(kg/m)", panel->GetCellValue(2, 0));
+              LViewGrid* panel = d.Panel();
+              ASSERT_EQ(3, panel->GetNumberRows());
+              EXPECT_EQ(L"边宽(mm)", panel->GetCellValue(0, 0));
+              EXPECT_EQ(L"厚度(mm)", panel->GetCellValue(1, 0));
+              EXPECT_EQ(L"重量(kg/m)", panel->GetCellValue(2, 0));
 
-    // Choosing a size and a thickness shows the weight and makes the cell current.
-    EXPECT_TRUE(panel->UserEdit(0, L"20"));
-    EXPECT_TRUE(panel->UserEdit(1, L"4"));
-    EXPECT_EQ((std::vector<std::string>{"20", "4", "0.63"}), PanelValues(d));
-    EXPECT_EQ(2, grid->GetGridCursorRow());
-    EXPECT_EQ(2, grid->GetGridCursorCol());
+              // Choosing a size and a thickness shows the weight and makes the cell current.
+              EXPECT_TRUE(panel->UserEdit(0, L"20"));
+              EXPECT_TRUE(panel->UserEdit(1, L"4"));
+              EXPECT_EQ((std::vector<std::string>{"20", "4", "0.63"}), PanelValues(d));
+              EXPECT_EQ(2, grid->GetGridCursorRow());
+              EXPECT_EQ(2, grid->GetGridCursorCol());
 
-    // Double-clicking a value cell fills the panel the other way.
-    wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, grid, 1, 3);
-    grid->ProcessWindowEvent(click);
-    EXPECT_EQ((std::vector<std::string>{"100", "5", "3.93"}), PanelValues(d));
-    EXPECT_EQ(1, grid->GetGridCursorRow());
-    EXPECT_EQ(3, grid->GetGridCursorCol());
+              // Double-clicking a value cell fills the panel the other way.
+              wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, grid, 1, 3);
+              grid->ProcessWindowEvent(click);
+              EXPECT_EQ((std::vector<std::string>{"100", "5", "3.93"}), PanelValues(d));
+              EXPECT_EQ(1, grid->GetGridCursorRow());
+              EXPECT_EQ(3, grid->GetGridCursorCol());
 
-    // Selecting a group leaves the grid as it is; another category replaces it.
-    d.Tree()->SelectItem(Child(d.Tree(), d.Tree()->GetRootItem(), L"圆钢"));
-    EXPECT_EQ(3, grid->GetNumberRows());
-    Select(d, L"钢管", L"普通焊接钢管");
-    Pump();
-    EXPECT_EQ(2, grid->GetNumberRows());
-    EXPECT_EQ(2, grid->GetNumberCols());
-    EXPECT_EQ(1, grid->GetNumberFrozenCols());
-    EXPECT_EQ((std::vector<std::string>{"", ""}), PanelValues(d));
-    EXPECT_TRUE(panel->UserEdit(0, L"20"));
-    EXPECT_EQ((std::vector<std::string>{"20", "1.63"}), PanelValues(d));
-    EXPECT_TRUE(grid->IsInSelection(1, 0));
-    d.EndModal(wxID_OK);
-  }));
+              // Selecting a group leaves the grid as it is; another category replaces it.
+              d.Tree()->SelectItem(Child(d.Tree(), d.Tree()->GetRootItem(), L"圆钢"));
+              EXPECT_EQ(3, grid->GetNumberRows());
+              Select(d, L"钢管", L"普通焊接钢管");
+              Pump();
+              EXPECT_EQ(2, grid->GetNumberRows());
+              EXPECT_EQ(2, grid->GetNumberCols());
+              EXPECT_EQ(1, grid->GetNumberFrozenCols());
+              EXPECT_EQ((std::vector<std::string>{"", ""}), PanelValues(d));
+              EXPECT_TRUE(panel->UserEdit(0, L"20"));
+              EXPECT_EQ((std::vector<std::string>{"20", "1.63"}), PanelValues(d));
+              EXPECT_TRUE(grid->IsInSelection(1, 0));
+              d.EndModal(wxID_OK);
+            }));
 }
 
 TEST_F(DialogTest, PanelEditorsCommitAndTheReadOnlyRowRestoresItsText) {
@@ -317,7 +318,8 @@ TEST_F(DialogTest, TheCloseBoxEndsIt) {
 void ClickPanelValue(LViewGrid* panel, int row) {
   const wxRect cell = panel->CellToRect(row, 1);
   wxUIActionSimulator sim;
-  sim.MouseMove(panel->GetGridWindow()->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
+  sim.MouseMove(
+      panel->GetGridWindow()->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
   Pump(100);
   sim.MouseClick();
   Pump(200);
@@ -338,9 +340,9 @@ TEST_F(DialogTest, TypedSizeShowsTheWeightOfTheSizeShown) {
       const char* typed;
       std::vector<std::string> shown;
     } cases[] = {
-        {"6", {"6", "4", "0.5"}},       // the exact size, though 36 comes first
-        {"36", {"36", "4", "2.163"}},   // two keys: the first one is not lost
-        {"3", {"36", "4", "2.163"}},    // part of a size: the matched size is shown with its weight
+        {"6", {"6", "4", "0.5"}},      // the exact size, though 36 comes first
+        {"36", {"36", "4", "2.163"}},  // two keys: the first one is not lost
+        {"3", {"36", "4", "2.163"}},   // part of a size: the matched size is shown with its weight
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.typed);
@@ -504,7 +506,9 @@ TEST_F(DialogTest, UnreadableTablesClearTheViewsAndSaySo) {
   }
   {
     // Connected, but the category list cannot be read.
-    CSFDialog d(nullptr, {dir_.path(), [](const DatabaseLocation&) { return std::make_unique<PartialSource>(RecordTable{}); }});
+    CSFDialog d(nullptr, {dir_.path(), [](const DatabaseLocation&) {
+                            return std::make_unique<PartialSource>(RecordTable{});
+                          }});
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(HeadingText::error, d.HeadingState().kind);
     EXPECT_NE(wxNOT_FOUND, d.Heading()->GetLabel().Find(L"元信息"));
@@ -588,7 +592,8 @@ TEST_F(DialogTest, FilterNarrowsTheTree) {
   EXPECT_EQ((std::vector<wxString>{L"热轧圆钢"}), Labels(tree, bars));
   d.Filter()->SetValue(L"焊接");
   EXPECT_EQ((std::vector<wxString>{L"钢管"}), Labels(tree, tree->GetRootItem()));
-  EXPECT_EQ((std::vector<wxString>{L"普通焊接钢管"}), Labels(tree, Child(tree, tree->GetRootItem(), L"钢管")));
+  EXPECT_EQ((std::vector<wxString>{L"普通焊接钢管"}),
+            Labels(tree, Child(tree, tree->GetRootItem(), L"钢管")));
   d.Filter()->SetValue(wxString());
   EXPECT_EQ((std::vector<wxString>{L"扁钢", L"圆钢", L"钢管"}), Labels(tree, tree->GetRootItem()));
 }

@@ -52,9 +52,7 @@ void WriteTestCatalogue(const std::string& dir) {
                               {"20", "0.47", "0.63", "0.79"}}));
   // 36 x 4 comes before 6 x 4: a typed 6 must find the row of 6.
   tables.push_back(MakeTable("热轧等边角钢", {"1", "2", "3"},
-                             {{"边宽(mm)\\厚度(mm)", "3", "4"},
-                              {"36", "1.656", "2.163"},
-                              {"6", "", "0.5"}}));
+                             {{"边宽(mm)\\厚度(mm)", "3", "4"}, {"36", "1.656", "2.163"}, {"6", "", "0.5"}}));
   tables.push_back(MakeTable("出处", {"category", "standard", "unit", "formula", "rounding", "confidence"},
                              {{"热轧扁钢", "GB/T 702-2017", "kg/m", "W = 0.00785·b·t", "3 decimals", "H"}}));
   tables.push_back(MakeTable("热轧圆钢", {"1", "2", "3"},
@@ -62,10 +60,11 @@ void WriteTestCatalogue(const std::string& dir) {
                               {"5.5", "0.186", "0.2376"},
                               {"6", "0.222", "0.2827"},
                               {"16", "1.58", "2.011"}}));
-  tables.push_back(MakeTable("普通焊接钢管", {"1", "2"},
-                             {{"公称口径", "重量(Kg/m)"}, {"15", "1.26"}, {"20", "1.63"}}));
+  tables.push_back(
+      MakeTable("普通焊接钢管", {"1", "2"}, {{"公称口径", "重量(Kg/m)"}, {"15", "1.26"}, {"20", "1.63"}}));
   std::string error;
-  ASSERT_TRUE(catalogue::WriteJet4Database(dir + "Steelfolio.mdb", tables, "7C2841~B9350f!628d%4", error)) << error;
+  ASSERT_TRUE(catalogue::WriteJet4Database(dir + "Steelfolio.mdb", tables, "7C2841~B9350f!628d%4", error))
+      << error;
 }
 
 TempDir::TempDir() {

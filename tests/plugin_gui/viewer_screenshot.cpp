@@ -42,7 +42,8 @@ bool SelectAndLookUp(steelfolio::CSFDialog& dialog, const std::string& wanted) {
       // The middle thickness that this size is made in, so that the picture shows a weight.
       const auto& thicknesses = model.HeadingOptions();
       for (size_t k = 0; k < thicknesses.size(); ++k) {
-        panel->UserEdit(1, steelfolio::FromUtf8(thicknesses[(thicknesses.size() / 2 + k) % thicknesses.size()]));
+        panel->UserEdit(1,
+                        steelfolio::FromUtf8(thicknesses[(thicknesses.size() / 2 + k) % thicknesses.size()]));
         if (panel->GetNumberRows() > 2 && !panel->GetCellValue(2, 1).empty()) break;
       }
       dialog.Calculator()->Length()->SetValue("6");

@@ -10,8 +10,7 @@ namespace kvtest::gui {
 void Pump(int ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   do {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) {}
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   } while (std::chrono::steady_clock::now() < until);
 }
@@ -46,7 +45,8 @@ std::vector<GtkWindow*> VisibleWindows() {
   GList* windows = gtk_window_list_toplevels();
   for (GList* w = windows; w; w = w->next) {
     GtkWindow* window = GTK_WINDOW(w->data);
-    if (gtk_widget_get_visible(GTK_WIDGET(window)) && gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL)
+    if (gtk_widget_get_visible(GTK_WIDGET(window)) &&
+        gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL)
       out.push_back(window);
   }
   g_list_free(windows);
@@ -95,7 +95,9 @@ int MessageBoxCatcher::Tick(void* self) {
   return G_SOURCE_CONTINUE;
 }
 
-WindowCloser::WindowCloser(int periodMs) { source_ = g_timeout_add(static_cast<guint>(periodMs), Tick, this); }
+WindowCloser::WindowCloser(int periodMs) {
+  source_ = g_timeout_add(static_cast<guint>(periodMs), Tick, this);
+}
 
 WindowCloser::~WindowCloser() {
   if (source_) g_source_remove(source_);

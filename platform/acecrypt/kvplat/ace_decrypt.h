@@ -19,14 +19,14 @@ enum class DecryptStatus { ok, not_encrypted, wrong_password, unsupported, damag
 
 // Checks password against the file's verifier and writes the clear database to out
 // (out is left untouched unless the result is ok). Never reads outside file.
-[[nodiscard]] DecryptStatus DecryptAce(const std::vector<uint8_t>& file,
-                                       const std::string& passwordUtf8, std::vector<uint8_t>& out);
+[[nodiscard]] DecryptStatus DecryptAce(const std::vector<uint8_t>& file, const std::string& passwordUtf8,
+                                       std::vector<uint8_t>& out);
 // The same with the password as wide text (UTF-32 on this platform).
-[[nodiscard]] DecryptStatus DecryptAce(const std::vector<uint8_t>& file,
-                                       const std::wstring& password, std::vector<uint8_t>& out);
+[[nodiscard]] DecryptStatus DecryptAce(const std::vector<uint8_t>& file, const std::wstring& password,
+                                       std::vector<uint8_t>& out);
 // The same with the password as UTF-16 code units, the form the key derivation hashes.
-[[nodiscard]] DecryptStatus DecryptAce(const std::vector<uint8_t>& file,
-                                       const std::u16string& password, std::vector<uint8_t>& out);
+[[nodiscard]] DecryptStatus DecryptAce(const std::vector<uint8_t>& file, const std::u16string& password,
+                                       std::vector<uint8_t>& out);
 
 // Upper bound on the Agile spin count a file may ask for. Office refuses more than 10,000,000;
 // a fuzzer lowers the bound so that every input runs quickly.

@@ -13,12 +13,11 @@ using namespace internal;
 
 std::string ToBase64(const Bytes& b) {
   std::string out(4 * ((b.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), b.data(),
-                                static_cast<int>(b.size()));
+  const int n =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), b.data(), static_cast<int>(b.size()));
   out.resize(static_cast<size_t>(n));
   return out;
 }
-
 
 // ---- encryption ----------------------------------------------------------------------------------
 
@@ -31,8 +30,7 @@ Bytes RandomBytes(size_t n) {
 }
 
 // The RC4 CryptoAPI description and the encrypted pages.
-bool EncryptRc4(const Bytes& password, uint32_t databaseKey, uint32_t keyBits, Bytes& info,
-                Bytes& image) {
+bool EncryptRc4(const Bytes& password, uint32_t databaseKey, uint32_t keyBits, Bytes& info, Bytes& image) {
   if (keyBits < 40 || keyBits > 128 || keyBits % 8 != 0) return false;
   const Bytes salt = RandomBytes(16), verifier = RandomBytes(16);
   if (salt.empty() || verifier.empty()) return false;
@@ -102,11 +100,13 @@ bool EncryptAgile(const Bytes& password, uint32_t databaseKey, uint32_t spinCoun
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
       "<encryption xmlns=\"http://schemas.microsoft.com/office/2006/encryption\" "
       "xmlns:p=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
-      "<keyData " + Params(data) + "/><keyEncryptors>"
+      "<keyData " +
+      Params(data) +
+      "/><keyEncryptors>"
       "<keyEncryptor uri=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
-      "<p:encryptedKey spinCount=\"" + std::to_string(spinCount) + "\" " + Params(pass) +
-      " encryptedVerifierHashInput=\"" + ToBase64(input) + "\" encryptedVerifierHashValue=\"" +
-      ToBase64(hash) + "\" encryptedKeyValue=\"" + ToBase64(encSecret) +
+      "<p:encryptedKey spinCount=\"" +
+      std::to_string(spinCount) + "\" " + Params(pass) + " encryptedVerifierHashInput=\"" + ToBase64(input) +
+      "\" encryptedVerifierHashValue=\"" + ToBase64(hash) + "\" encryptedKeyValue=\"" + ToBase64(encSecret) +
       "\"/></keyEncryptor></keyEncryptors></encryption>";
   info.clear();
   AppendLe32(info, 0x00040004);  // version 4.4
@@ -123,7 +123,6 @@ bool EncryptAgile(const Bytes& password, uint32_t databaseKey, uint32_t spinCoun
   }
   return true;
 }
-
 
 }  // namespace
 

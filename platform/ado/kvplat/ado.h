@@ -31,33 +31,57 @@ namespace kvplat::ado {
 
 enum ObjectStateEnum { adStateClosed = 0, adStateOpen = 1 };
 enum CursorTypeEnum {
-  adOpenUnspecified = -1, adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3
+  adOpenUnspecified = -1,
+  adOpenForwardOnly = 0,
+  adOpenKeyset = 1,
+  adOpenDynamic = 2,
+  adOpenStatic = 3
 };
 enum LockTypeEnum {
-  adLockUnspecified = -1, adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3,
+  adLockUnspecified = -1,
+  adLockReadOnly = 1,
+  adLockPessimistic = 2,
+  adLockOptimistic = 3,
   adLockBatchOptimistic = 4
 };
 enum CommandTypeEnum {
-  adCmdUnspecified = -1, adCmdText = 1, adCmdTable = 2, adCmdUnknown = 8, adCmdTableDirect = 512
+  adCmdUnspecified = -1,
+  adCmdText = 1,
+  adCmdTable = 2,
+  adCmdUnknown = 8,
+  adCmdTableDirect = 512
 };
 enum ConnectOptionEnum { adConnectUnspecified = -1, adAsyncConnect = 16 };
 enum DataTypeEnum {
-  adEmpty = 0, adSmallInt = 2, adInteger = 3, adSingle = 4, adDouble = 5, adCurrency = 6, adDate = 7,
-  adBoolean = 11, adDecimal = 14, adUnsignedTinyInt = 17, adGUID = 72, adNumeric = 131,
-  adVarWChar = 202, adLongVarWChar = 203, adVarBinary = 204, adLongVarBinary = 205
+  adEmpty = 0,
+  adSmallInt = 2,
+  adInteger = 3,
+  adSingle = 4,
+  adDouble = 5,
+  adCurrency = 6,
+  adDate = 7,
+  adBoolean = 11,
+  adDecimal = 14,
+  adUnsignedTinyInt = 17,
+  adGUID = 72,
+  adNumeric = 131,
+  adVarWChar = 202,
+  adLongVarWChar = 203,
+  adVarBinary = 204,
+  adLongVarBinary = 205
 };
 
 // Status codes raised by this layer.
-constexpr HRESULT adErrItemNotFound = KV_HRESULT(0x800A0CC1u);      // no field of that name/index
-constexpr HRESULT adErrNoCurrentRecord = KV_HRESULT(0x800A0BCDu);   // at BOF or EOF
-constexpr HRESULT adErrObjectClosed = KV_HRESULT(0x800A0E78u);      // object is closed
-constexpr HRESULT adErrObjectOpen = KV_HRESULT(0x800A0E79u);        // object is already open
-constexpr HRESULT adErrProviderNotFound = KV_HRESULT(0x800A0E7Au);  // unknown provider
-constexpr HRESULT adErrInvalidConnection = KV_HRESULT(0x800A0E7Du); // no open connection
-constexpr HRESULT adErrInvalidArgument = KV_HRESULT(0x800A0BB9u);   // argument of a wrong kind
-constexpr HRESULT DB_E_ERRORSINCOMMAND = KV_HRESULT(0x80040E14u);   // statement not understood
-constexpr HRESULT DB_E_NOTABLE = KV_HRESULT(0x80040E37u);           // no such table
-constexpr HRESULT DB_SEC_E_AUTH_FAILED = KV_HRESULT(0x80040E4Du);   // wrong password or account
+constexpr HRESULT adErrItemNotFound = KV_HRESULT(0x800A0CC1u);       // no field of that name/index
+constexpr HRESULT adErrNoCurrentRecord = KV_HRESULT(0x800A0BCDu);    // at BOF or EOF
+constexpr HRESULT adErrObjectClosed = KV_HRESULT(0x800A0E78u);       // object is closed
+constexpr HRESULT adErrObjectOpen = KV_HRESULT(0x800A0E79u);         // object is already open
+constexpr HRESULT adErrProviderNotFound = KV_HRESULT(0x800A0E7Au);   // unknown provider
+constexpr HRESULT adErrInvalidConnection = KV_HRESULT(0x800A0E7Du);  // no open connection
+constexpr HRESULT adErrInvalidArgument = KV_HRESULT(0x800A0BB9u);    // argument of a wrong kind
+constexpr HRESULT DB_E_ERRORSINCOMMAND = KV_HRESULT(0x80040E14u);    // statement not understood
+constexpr HRESULT DB_E_NOTABLE = KV_HRESULT(0x80040E37u);            // no such table
+constexpr HRESULT DB_SEC_E_AUTH_FAILED = KV_HRESULT(0x80040E4Du);    // wrong password or account
 // E_FAIL: file missing, unreadable, of another format, or damaged.
 
 // Reference counting of the objects below (they are always created on the heap).

@@ -37,10 +37,10 @@ unsigned MaxCharBytes(unsigned codePage);
 // too small (nothing is written then), or, with the *_ERR_INVALID_CHARS flag, a sequence that does
 // not convert. Without that flag a byte sequence that does not convert becomes U+FFFD, and a wide
 // character without a mapping becomes defaultChar (or '?'); *usedDefault reports the latter.
-int MultiByteToWideChar(unsigned codePage, unsigned flags, const char* src, int srcLen,
-                        wchar_t* dst, int dstLen);
-int WideCharToMultiByte(unsigned codePage, unsigned flags, const wchar_t* src, int srcLen,
-                        char* dst, int dstLen, const char* defaultChar, bool* usedDefault);
+int MultiByteToWideChar(unsigned codePage, unsigned flags, const char* src, int srcLen, wchar_t* dst,
+                        int dstLen);
+int WideCharToMultiByte(unsigned codePage, unsigned flags, const wchar_t* src, int srcLen, char* dst,
+                        int dstLen, const char* defaultChar, bool* usedDefault);
 
 // Narrow paths in the ANSI code page to the file system's UTF-8 and back. A name that does not
 // convert is returned unchanged (bytes on disk are taken as they are).

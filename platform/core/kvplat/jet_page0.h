@@ -36,17 +36,17 @@ class Rc4 {
 // The layout of page 0. Offsets count from the start of the page; the region from kMaskStart is
 // stored masked (ApplyHeaderMask), kMaskLen bytes of it (kMaskLenJet3 in a Jet 3 file).
 namespace jet {
-constexpr size_t kPageSize = 4096;               // Jet 4 and ACE; a Jet 3 page is 2048 bytes
-constexpr size_t kFormatNameAt = 4;              // "Standard Jet DB" or "Standard ACE DB", 16 bytes
-constexpr size_t kVersionAt = 0x14;              // 0 Jet 3, 1 Jet 4, 2..6 ACE
+constexpr size_t kPageSize = 4096;   // Jet 4 and ACE; a Jet 3 page is 2048 bytes
+constexpr size_t kFormatNameAt = 4;  // "Standard Jet DB" or "Standard ACE DB", 16 bytes
+constexpr size_t kVersionAt = 0x14;  // 0 Jet 3, 1 Jet 4, 2..6 ACE
 constexpr size_t kMaskStart = 0x18;
 constexpr size_t kMaskLen = 128;
 constexpr size_t kMaskLenJet3 = 126;
-constexpr size_t kDatabaseKeyAt = 0x3E;          // masked; 0 when the pages are stored in clear
-constexpr size_t kPasswordAt = 0x42;             // masked; 20 bytes (Jet 3) or 20 UTF-16 units (Jet 4)
-constexpr size_t kCreatedAt = 0x72;              // masked; the creation date, an 8-byte double
-constexpr size_t kEncryptionInfoLenAt = 0x299;   // ACE: length of the encryption description
-constexpr size_t kEncryptionInfoAt = 0x29B;      // ACE: the encryption description
+constexpr size_t kDatabaseKeyAt = 0x3E;         // masked; 0 when the pages are stored in clear
+constexpr size_t kPasswordAt = 0x42;            // masked; 20 bytes (Jet 3) or 20 UTF-16 units (Jet 4)
+constexpr size_t kCreatedAt = 0x72;             // masked; the creation date, an 8-byte double
+constexpr size_t kEncryptionInfoLenAt = 0x299;  // ACE: length of the encryption description
+constexpr size_t kEncryptionInfoAt = 0x29B;     // ACE: the encryption description
 }  // namespace jet
 
 // ApplyHeaderMask(): XORs the fixed-key RC4 stream over len bytes of the masked region, which

@@ -4,9 +4,9 @@
 // The steps: the new file is created in the target's folder under a short unique name (so it fits
 // wherever the target's own name fits), filled by the caller, given its mode, flushed to disk
 // (fsync), renamed over the target, and the folder is flushed (best effort, after the fact) so
-// that the rename itself survives a crash. Readers see the old content or the new one, never a mix. On any failure the new file is
-// removed, the target is left as it was and the call returns false with errno set; an exception
-// from the caller's writer leaves the same way and goes on.
+// that the rename itself survives a crash. Readers see the old content or the new one, never a mix. On any
+// failure the new file is removed, the target is left as it was and the call returns false with errno set; an
+// exception from the caller's writer leaves the same way and goes on.
 //
 // Links: by default a symbolic link at the path is followed and the file it names is replaced; the
 // link stays a link. With followLink false the link itself is replaced by the new file (as a
@@ -36,8 +36,7 @@ struct ReplaceFileOptions {
 // ReplaceFileAtomically(): writes `fsPath` (a file-system name) with what `write` puts into the
 // open descriptor it is given. `write` returns false on failure (with errno set) and must not
 // close the descriptor.
-[[nodiscard]] bool ReplaceFileAtomically(const std::string& fsPath,
-                                         const std::function<bool(int fd)>& write,
+[[nodiscard]] bool ReplaceFileAtomically(const std::string& fsPath, const std::function<bool(int fd)>& write,
                                          const ReplaceFileOptions& options = {});
 
 // WriteAll(): writes all of data to fd, retrying short writes and EINTR; false on failure.

@@ -34,8 +34,7 @@ struct SpawnedProcess {
 // in `folder` (null or empty: the caller's current folder). With searchPath a file name without '/'
 // is looked for along $PATH. False, with *error set to the errno value, when it cannot be started.
 KVPLAT_EVENTS_API bool SpawnProcess(const std::string& file, const std::vector<std::string>& argv,
-                                    bool searchPath, const char* folder, SpawnedProcess* out,
-                                    int* error);
+                                    bool searchPath, const char* folder, SpawnedProcess* out, int* error);
 
 // The exit status of an ended child started by SpawnProcess (its exit code, or 128 + the signal
 // that ended it); false while it runs or for any other handle. An ended child is kept (as a zombie)

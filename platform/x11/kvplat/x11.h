@@ -33,11 +33,11 @@ std::vector<WindowId> TopLevelWindows();
 
 // What the window list needs to know of one window, read in one go.
 struct WindowInfo {
-  bool exists = false;   // false: no display, or no such window
-  bool visible = false;  // mapped (or iconified by the window manager)
-  uint32_t pid = 0;      // _NET_WM_PID, 0 when the window does not say
-  std::string title;     // _NET_WM_NAME, else WM_NAME, in UTF-8
-  std::string className; // the class part of WM_CLASS
+  bool exists = false;    // false: no display, or no such window
+  bool visible = false;   // mapped (or iconified by the window manager)
+  uint32_t pid = 0;       // _NET_WM_PID, 0 when the window does not say
+  std::string title;      // _NET_WM_NAME, else WM_NAME, in UTF-8
+  std::string className;  // the class part of WM_CLASS
 };
 WindowInfo QueryWindow(WindowId w);
 
