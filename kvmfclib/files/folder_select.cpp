@@ -2,8 +2,11 @@
 #include <kvmfclib/file.h>
 
 #include <gtk/gtk.h>
-#include <wx/textentry.h>
+
+// wx/window.h declares what wx/textentry.h needs: it comes first.
 #include <wx/window.h>
+
+#include <wx/textentry.h>
 
 #include <cstring>
 #include <string>
