@@ -83,14 +83,18 @@ root=$scratch/root
 dpkg -x "$deb" "$root"
 check_lookup "$root/usr"
 # The completion offers the commands, and category names read from the installed catalogue.
-completions=$(PATH="$root/usr/bin:$PATH" bash -c '
+# A catalogue named with a typed ~ is read from the home folder.
+cp "$root/usr/lib/steelfolio/Steelfolio.mdb" "$scratch/copy.mdb"
+completions=$(HOME=$scratch PATH="$root/usr/bin:$PATH" bash -c '
   source /usr/share/bash-completion/bash_completion
   source "$1"
   COMP_WORDS=(steelfolio lo); COMP_CWORD=1; COMP_LINE="steelfolio lo"; COMP_POINT=${#COMP_LINE}
   _steelfolio; echo "${COMPREPLY[*]}"
   COMP_WORDS=(steelfolio lookup 热轧等边); COMP_CWORD=2; COMP_LINE="steelfolio lookup 热轧等边"; COMP_POINT=${#COMP_LINE}
+  _steelfolio; echo "${COMPREPLY[*]}"
+  COMP_WORDS=(steelfolio --db "~/copy.mdb" lookup 热轧等边); COMP_CWORD=4; COMP_LINE="steelfolio --db ~/copy.mdb lookup 热轧等边"; COMP_POINT=${#COMP_LINE}
   _steelfolio; echo "${COMPREPLY[*]}"' _ "$root/usr/share/bash-completion/completions/steelfolio")
-expect_eq "$completions" $'lookup\n热轧等边角钢 热轧等边角钢（面积）' "bash completion"
+expect_eq "$completions" $'lookup\n热轧等边角钢 热轧等边角钢（面积）\n热轧等边角钢 热轧等边角钢（面积）' "bash completion"
 desktop-file-validate "$root/usr/share/applications/steelfolio.desktop"
 
 # The installed viewer opens its dialog under the display the tests run on.
