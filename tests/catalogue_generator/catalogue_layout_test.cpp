@@ -9,6 +9,9 @@
 #include "catalogue_test_util.h"
 #include "kvtest_support.h"
 #include "lookup_layout.h"
+#include "lookup_panel.h"
+#include "record_table.h"
+#include "size_table.h"
 
 namespace {
 
@@ -16,6 +19,11 @@ using catalogue::ColumnType;
 using catalogue_test::Field;
 using catalogue_test::Find;
 using catalogue_test::Shipped;
+
+using steelfolio::GridFocus;
+using steelfolio::LookupPanel;
+using steelfolio::PanelItemKind;
+using steelfolio::SizeTable;
 
 // Number of UTF-8 characters.
 size_t Chars(const std::string& s) {
@@ -247,6 +255,137 @@ TEST(CatalogueLayout, RowCategoriesPutTheWeightSecond) {
       plain.insert(t.name);
   }
   EXPECT_EQ(plain, kPlain);
+}
+
+// The categories of the tree (the metadata table's rows under a group), in their order.
+std::vector<std::string> TreeCategories() {
+  std::vector<std::string> names;
+  const catalogue::Table* meta = Find("元信息");
+  if (meta)
+    for (size_t r = 0; r < meta->rows.size(); ++r)
+      if (Chars(Field(*meta, r, 1)) > 1) names.push_back(Field(*meta, r, 2));
+  return names;
+}
+
+// A category's table as the viewer's grid gets it from the database: every field by name, every
+// record, shaped by the viewer's own loader.
+SizeTable Loaded(const catalogue::Table& t) {
+  steelfolio::RecordTable records;
+  for (const auto& c : t.columns) records.fields.push_back(c.name);
+  records.records.assign(t.rows.begin(), t.rows.end());
+  return steelfolio::MakeSizeTable(records);
+}
+
+std::vector<std::string> Labels(const LookupPanel& p) {
+  std::vector<std::string> out;
+  for (const auto& r : p.Rows()) out.push_back(r.label);
+  return out;
+}
+
+// The viewer's panel, built for every category of the tree, shows the rows its layout names: a
+// matrix panel the key, the thickness and the result rows; a rows panel the key and the weight
+// heading (which must be the table's second heading, or the panel never finds a row); every other
+// category the key and the next headings.
+TEST(ShippedLookupPanel, ShowsTheRowsTheLayoutNames) {
+  const std::vector<std::string> categories = TreeCategories();
+  ASSERT_FALSE(categories.empty());
+  for (const std::string& name : categories) {
+    SCOPED_TRACE(name);
+    const catalogue::Table* t = Find(name);
+    ASSERT_NE(t, nullptr);
+    const SizeTable table = Loaded(*t);
+    LookupPanel panel;
+    panel.Build(table, name);
+    const catalogue::LookupLayout layout = catalogue::LookupLayoutOf(name);
+    const std::string first = table.Heading(0);
+    switch (layout.shape) {
+      case catalogue::LookupShape::matrix: {
+        const std::string key = layout.wholeKeyHeading ? first : first.substr(0, first.find('\\'));
+        EXPECT_EQ(Labels(panel),
+                  (std::vector<std::string>{key, std::string(layout.thickness), std::string(layout.result)}));
+        EXPECT_TRUE(panel.IsMatrix());
+        EXPECT_EQ(panel.ResultRow(), 2);
+        ASSERT_EQ(panel.RowCount(), 3);
+        EXPECT_EQ(panel.Rows()[1].kind, PanelItemKind::headings);
+        // The offered thicknesses are the table's headings that are no dimension, in their order.
+        std::vector<std::string> thicknesses;
+        for (int c = 1; c < table.Cols(); ++c)
+          if (!catalogue::IsDimensionHeading(table.Heading(c))) thicknesses.push_back(table.Heading(c));
+        EXPECT_FALSE(thicknesses.empty());
+        EXPECT_EQ(panel.HeadingOptions(), thicknesses);
+        break;
+      }
+      case catalogue::LookupShape::rows:
+        EXPECT_EQ(Labels(panel), (std::vector<std::string>{first, table.Heading(1)}));
+        EXPECT_EQ(table.Heading(1), layout.result);
+        EXPECT_FALSE(panel.IsMatrix());
+        EXPECT_EQ(panel.ResultRow(), 1);
+        break;
+      case catalogue::LookupShape::plain:
+        ASSERT_GE(panel.RowCount(), 2);
+        ASSERT_LE(panel.RowCount(), 3);
+        for (int r = 0; r < panel.RowCount(); ++r) EXPECT_EQ(panel.Rows()[r].label, table.Heading(r));
+        EXPECT_FALSE(panel.IsMatrix());
+        EXPECT_EQ(panel.ResultRow(), 1);
+        break;
+    }
+    ASSERT_GE(panel.RowCount(), 2);
+    EXPECT_EQ(panel.Rows()[0].kind, PanelItemKind::keys);
+    EXPECT_EQ(panel.Rows()[panel.ResultRow()].kind, PanelItemKind::readOnly);
+  }
+}
+
+// Typing a key of the table (and, in a matrix panel, choosing a thickness) shows exactly that row's
+// weight (or area) and points the grid at it; an empty cell shows nothing and clears the grid's
+// highlight. A key that appears twice finds its first row.
+TEST(ShippedLookupPanel, EveryKeyFindsItsRowsValue) {
+  for (const std::string& name : TreeCategories()) {
+    SCOPED_TRACE(name);
+    const catalogue::Table* t = Find(name);
+    ASSERT_NE(t, nullptr);
+    const SizeTable table = Loaded(*t);
+    LookupPanel panel;
+    panel.Build(table, name);
+    // A category that carries its headings only offers no key.
+    EXPECT_EQ(panel.KeyOptions().empty(), table.Rows() == 0);
+    std::set<std::string> seen;
+    size_t found = 0;
+    for (int r = 0; r < table.Rows(); ++r) {
+      const std::string& key = table.Cell(r, 0);
+      if (key.empty() || !seen.insert(key).second) continue;
+      SCOPED_TRACE(key);
+      GridFocus focus;
+      if (!panel.IsMatrix()) {
+        ASSERT_TRUE(panel.UserEdit(0, key, table, focus));
+        for (int k = 0; k < panel.RowCount(); ++k) EXPECT_EQ(panel.Value(k), table.Cell(r, k)) << k;
+        EXPECT_EQ(focus.kind, GridFocus::selectRow);
+        EXPECT_EQ(focus.row, r);
+        found += !panel.Value(panel.ResultRow()).empty();
+        continue;
+      }
+      for (const std::string& thickness : panel.HeadingOptions()) {
+        SCOPED_TRACE(thickness);
+        int col = 0;
+        while (col < table.Cols() && table.Heading(col) != thickness) ++col;
+        ASSERT_LT(col, table.Cols());
+        ASSERT_TRUE(panel.UserEdit(0, key, table, focus));
+        ASSERT_TRUE(panel.UserEdit(1, thickness, table, focus));
+        EXPECT_EQ(panel.Value(0), key);
+        EXPECT_EQ(panel.Value(2), table.Cell(r, col));
+        if (table.Cell(r, col).empty()) {
+          EXPECT_EQ(focus.kind, GridFocus::clear);
+        } else {
+          ++found;
+          EXPECT_EQ(focus.kind, GridFocus::currentCell);
+          EXPECT_EQ(focus.row, r);
+          EXPECT_EQ(focus.col, col);
+        }
+      }
+    }
+    if (table.Rows() > 0) {
+      EXPECT_GT(found, 0u) << "no lookup found a value";
+    }
+  }
 }
 
 // catalogue/README.md has one line per category, "| name | group | standard | unit | confidence |",
