@@ -11,19 +11,21 @@
 #include <fstream>
 #include <iterator>
 
+#include "ascii_text.h"
+#include "connection_string.h"
 #include "jet_header.h"
 #include "kvplat/ace_decrypt.h"
 #include "kvplat/lasterror.h"
 #include "kvplat/utf.h"
 #include "mdb_file.h"
+#include "select_statement.h"
 
-namespace kvplat::ado {
-namespace detail {
+namespace kvplat::ado_internal {
 
 struct Column {
   std::wstring name;
   std::wstring folded;  // name in lower case, for look-ups
-  DataTypeEnum type = adEmpty;
+  ado::DataTypeEnum type = ado::adEmpty;
   long definedSize = 0;
   unsigned char precision = 0;
   unsigned char scale = 0;
@@ -43,22 +45,24 @@ struct CursorState {
   long pos = 0;  // -1 BOF, rows EOF
 
   void RequireOpen() const {
-    if (!open) _com_issue_error(adErrObjectClosed);
+    if (!open) _com_issue_error(ado::adErrObjectClosed);
   }
   const _variant_t& Current(long col) const {
     RequireOpen();
-    if (pos < 0 || pos >= data.rows) _com_issue_error(adErrNoCurrentRecord);
+    if (pos < 0 || pos >= data.rows) _com_issue_error(ado::adErrNoCurrentRecord);
     return data.cells[static_cast<size_t>(pos) * data.columns.size() + static_cast<size_t>(col)];
   }
 };
 
-}  // namespace detail
+}  // namespace kvplat::ado_internal
 
+namespace kvplat::ado {
 namespace {
 
-using detail::Cell;
-using detail::CellType;
-using detail::ColumnKind;
+using ado_internal::Cell;
+using ado_internal::CellType;
+using ado_internal::ColumnKind;
+using ado_internal::EqualsAsciiIgnoringCase;
 
 // ---- text ---------------------------------------------------------------------------------
 
@@ -77,94 +81,6 @@ void FromUtf8(std::string_view s, std::wstring& out) {
 std::wstring Fold(std::wstring_view s) {
   std::wstring out(s);
   for (auto& c : out) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  return out;
-}
-
-template <class Ch>
-bool IsBlank(Ch c) {
-  return c == Ch(' ') || c == Ch('\t') || c == Ch('\r') || c == Ch('\n');
-}
-
-template <class Ch>
-std::basic_string<Ch> Trim(std::basic_string_view<Ch> s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return std::basic_string<Ch>(s.substr(b, e - b));
-}
-
-template <class Ch>
-bool EqualsAscii(std::basic_string_view<Ch> s, const char* ascii) {
-  size_t k = 0;
-  for (; ascii[k]; ++k) {
-    if (k >= s.size()) return false;
-    Ch c = s[k];
-    if (c >= Ch('A') && c <= Ch('Z')) c = static_cast<Ch>(c - Ch('A') + Ch('a'));
-    char a = ascii[k];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (c != static_cast<Ch>(static_cast<unsigned char>(a))) return false;
-  }
-  return k == s.size();
-}
-
-// ---- connection string ------------------------------------------------------------------------
-
-template <class Ch>
-struct ConnectionSettings {
-  std::basic_string<Ch> provider, dataSource, userId, password, dbPassword;
-  bool hasUserId = false, hasPassword = false;
-};
-
-// Reads "key=value;key=value" (keys ignore case and surrounding blanks; a value may be quoted with
-// " or ', a doubled quote inside standing for one). Unknown keys are ignored.
-template <class Ch>
-ConnectionSettings<Ch> ParseConnectionString(std::basic_string_view<Ch> cs) {
-  ConnectionSettings<Ch> out;
-  size_t k = 0;
-  while (k < cs.size()) {
-    const size_t eq = cs.find(Ch('='), k);
-    if (eq == std::basic_string_view<Ch>::npos) break;
-    const std::basic_string<Ch> key = Trim(cs.substr(k, eq - k));
-    size_t v = eq + 1;
-    while (v < cs.size() && IsBlank(cs[v])) ++v;
-    std::basic_string<Ch> value;
-    if (v < cs.size() && (cs[v] == Ch('"') || cs[v] == Ch('\''))) {
-      const Ch q = cs[v++];
-      while (v < cs.size()) {
-        if (cs[v] == q) {
-          if (v + 1 < cs.size() && cs[v + 1] == q) {
-            value.push_back(q);
-            v += 2;
-            continue;
-          }
-          ++v;
-          break;
-        }
-        value.push_back(cs[v++]);
-      }
-      const size_t semi = cs.find(Ch(';'), v);
-      k = semi == std::basic_string_view<Ch>::npos ? cs.size() : semi + 1;
-    } else {
-      const size_t semi = cs.find(Ch(';'), v);
-      const size_t end = semi == std::basic_string_view<Ch>::npos ? cs.size() : semi;
-      value = Trim(cs.substr(v, end - v));
-      k = end == cs.size() ? end : end + 1;
-    }
-    const std::basic_string_view<Ch> kv(key);
-    if (EqualsAscii(kv, "provider")) {
-      out.provider = value;
-    } else if (EqualsAscii(kv, "data source")) {
-      out.dataSource = value;
-    } else if (EqualsAscii(kv, "user id") || EqualsAscii(kv, "uid")) {
-      out.userId = value;
-      out.hasUserId = true;
-    } else if (EqualsAscii(kv, "password") || EqualsAscii(kv, "pwd")) {
-      out.password = value;
-      out.hasPassword = true;
-    } else if (EqualsAscii(kv, "jet oledb:database password")) {
-      out.dbPassword = value;
-    }
-  }
   return out;
 }
 
@@ -196,58 +112,15 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
 
 // Makes a file image libmdb can read: a page-encrypted ACE file is decrypted in memory with the
 // database password; a wrong password is refused as the provider refuses it.
-HRESULT PrepareImage(const detail::JetHeader& header, const std::wstring& dbPassword,
+HRESULT PrepareImage(const ado_internal::JetHeader& header, const std::wstring& dbPassword,
                      std::vector<uint8_t>& image) {
-  if (!detail::IsEncryptedAceHeader(header)) return S_OK;
+  if (!ado_internal::IsEncryptedAceHeader(header)) return S_OK;
   std::vector<uint8_t> clear;
   switch (acecrypt::DecryptAce(image, dbPassword, clear)) {
     case acecrypt::DecryptStatus::ok: image = std::move(clear); return S_OK;
     case acecrypt::DecryptStatus::wrong_password: return DB_SEC_E_AUTH_FAILED;
     default: return E_FAIL;
   }
-}
-
-// ---- statements --------------------------------------------------------------------------------
-
-bool SkipKeyword(std::wstring_view s, size_t& k, const char* word) {
-  const size_t len = std::strlen(word);
-  if (k + len > s.size() || !EqualsAscii(s.substr(k, len), word)) return false;
-  if (k + len < s.size() && !IsBlank(s[k + len]) && s[k + len] != L'*' && s[k + len] != L'[') {
-    return false;
-  }
-  k += len;
-  while (k < s.size() && IsBlank(s[k])) ++k;
-  return true;
-}
-
-// The table a "SELECT * FROM name" statement reads (name may be bracketed); false for anything else.
-bool ParseSelectAll(std::wstring_view sql, std::wstring& table) {
-  size_t k = 0;
-  while (k < sql.size() && IsBlank(sql[k])) ++k;
-  if (!SkipKeyword(sql, k, "select")) return false;
-  if (k >= sql.size() || sql[k] != L'*') return false;
-  ++k;
-  while (k < sql.size() && IsBlank(sql[k])) ++k;
-  if (!SkipKeyword(sql, k, "from")) return false;
-  std::wstring name;
-  if (k < sql.size() && sql[k] == L'[') {
-    const size_t close = sql.find(L']', k + 1);
-    if (close == std::wstring_view::npos) return false;
-    name.assign(sql.substr(k + 1, close - k - 1));
-    k = close + 1;
-  } else {
-    while (k < sql.size() && !IsBlank(sql[k]) && sql[k] != L';') {
-      if (sql[k] == L'[' || sql[k] == L']' || sql[k] == L',' || sql[k] == L'(' || sql[k] == L')')
-        return false;
-      name.push_back(sql[k++]);
-    }
-  }
-  while (k < sql.size() && IsBlank(sql[k])) ++k;
-  if (k < sql.size() && sql[k] == L';') ++k;
-  while (k < sql.size() && IsBlank(sql[k])) ++k;
-  if (k != sql.size() || name.empty()) return false;
-  table = std::move(name);
-  return true;
 }
 
 // ---- values --------------------------------------------------------------------------------------
@@ -370,12 +243,12 @@ void ToVariant(const Cell& c, std::wstring& scratch, _variant_t& out) {
   out.Attach(v);
 }
 
-class SnapshotSink : public detail::RowSink {
+class SnapshotSink : public ado_internal::RowSink {
  public:
-  explicit SnapshotSink(detail::Snapshot& s) : s_(s) {}
-  void Columns(const std::vector<detail::ColumnInfo>& columns) override {
+  explicit SnapshotSink(ado_internal::Snapshot& s) : s_(s) {}
+  void Columns(const std::vector<ado_internal::ColumnInfo>& columns) override {
     for (const auto& ci : columns) {
-      detail::Column c;
+      ado_internal::Column c;
       FromUtf8(ci.name, c.name);
       c.folded = Fold(c.name);
       c.type = TypeOf(ci.kind);
@@ -403,11 +276,11 @@ class SnapshotSink : public detail::RowSink {
   }
 
  private:
-  detail::Snapshot& s_;
+  ado_internal::Snapshot& s_;
   std::wstring scratch_;
 };
 
-long FindColumn(const detail::Snapshot& s, const _variant_t& index) {
+long FindColumn(const ado_internal::Snapshot& s, const _variant_t& index) {
   const VARTYPE vt = index.vt & VT_TYPEMASK;
   if (vt == VT_BSTR) {
     const std::wstring key = Fold(index.ToWString());
@@ -436,16 +309,17 @@ template <class Ch>
 void _Connection::OpenImpl(const std::basic_string<Ch>& cs, const std::basic_string<Ch>& userId,
                            const std::basic_string<Ch>& password) {
   if (db_) _com_issue_error(adErrObjectOpen);
-  const auto settings = ParseConnectionString(std::basic_string_view<Ch>(cs));
+  const auto settings = ado_internal::ParseConnectionString(std::basic_string_view<Ch>(cs));
   const std::basic_string_view<Ch> provider(settings.provider);
-  const bool jet = EqualsAscii(provider, "microsoft.jet.oledb.4.0");
-  const bool ace = EqualsAscii(provider, "microsoft.ace.oledb.12.0");
+  const bool jet = EqualsAsciiIgnoringCase(provider, "microsoft.jet.oledb.4.0");
+  const bool ace = EqualsAsciiIgnoringCase(provider, "microsoft.ace.oledb.12.0");
   if (!jet && !ace) _com_issue_error(adErrProviderNotFound);
 
   // Without a workgroup file the only account is Admin, whose password is empty.
   const std::basic_string<Ch> user = settings.hasUserId ? settings.userId : userId;
   const std::basic_string<Ch> userPassword = settings.hasPassword ? settings.password : password;
-  if (!(user.empty() || EqualsAscii(std::basic_string_view<Ch>(user), "admin")) || !userPassword.empty())
+  if (!(user.empty() || EqualsAsciiIgnoringCase(std::basic_string_view<Ch>(user), "admin")) ||
+      !userPassword.empty())
     _com_issue_error(DB_SEC_E_AUTH_FAILED);
 
   errorDescription_.clear();
@@ -456,10 +330,11 @@ void _Connection::OpenImpl(const std::basic_string<Ch>& cs, const std::basic_str
   };
   std::vector<uint8_t> image;
   if (!ReadFile(FsName(settings.dataSource), image)) fail(E_FAIL, "the file can not be read");
-  detail::JetHeader header;
-  if (!detail::ParseJetHeader(image.data(), image.size(), header))
+  ado_internal::JetHeader header;
+  if (!ado_internal::ParseJetHeader(image.data(), image.size(), header))
     fail(E_FAIL, "the file is not an Access database");
-  if (header.format == detail::DbFormat::ace && !ace) fail(E_FAIL, "the Jet provider can not read ACE files");
+  if (header.format == ado_internal::DbFormat::ace && !ace)
+    fail(E_FAIL, "the Jet provider can not read ACE files");
 
   const std::wstring dbPassword = Wide(settings.dbPassword);
   // A database password, when the file has one, must match exactly; a file without one opens
@@ -470,7 +345,7 @@ void _Connection::OpenImpl(const std::basic_string<Ch>& cs, const std::basic_str
     fail(hr, hr == DB_SEC_E_AUTH_FAILED ? "the database password is wrong" : "the file can not be decrypted");
 
   std::string error;
-  std::shared_ptr<const detail::MdbFile> db = detail::MdbFile::Open(std::move(image), error);
+  std::shared_ptr<const ado_internal::MdbFile> db = ado_internal::MdbFile::Open(std::move(image), error);
   if (!db) fail(E_FAIL, error);
   db_ = std::move(db);
 }
@@ -490,7 +365,7 @@ void _Connection::Close() {
   for (const auto& weak : cursors_) {
     if (auto state = weak.lock()) {
       state->open = false;
-      state->data = detail::Snapshot();
+      state->data = ado_internal::Snapshot();
     }
   }
   cursors_.clear();
@@ -513,7 +388,7 @@ std::vector<std::wstring> _Connection::GetTableNames() const {
 
 // ---- _Recordset -------------------------------------------------------------------------------
 
-_Recordset::_Recordset() : state_(std::make_shared<detail::CursorState>()) {}
+_Recordset::_Recordset() : state_(std::make_shared<ado_internal::CursorState>()) {}
 _Recordset::~_Recordset() = default;
 
 void _Recordset::Open(const _variant_t& source, const _ConnectionPtr& activeConnection,
@@ -525,22 +400,17 @@ void _Recordset::Open(const _variant_t& source, const _ConnectionPtr& activeConn
   const std::wstring text = source.ToWString();
   std::wstring table;
   const long kind = options & 0xFFFF;
-  if (kind == adCmdTable || kind == adCmdTableDirect) {
-    table = text;
-    if (table.size() >= 2 && table.front() == L'[' && table.back() == L']')
-      table = table.substr(1, table.size() - 2);
-    if (table.empty()) _com_issue_error(DB_E_ERRORSINCOMMAND);
-  } else if (!ParseSelectAll(text, table)) {
+  const bool named = kind == adCmdTable || kind == adCmdTableDirect;
+  if (!(named ? ado_internal::ParseTableName(text, table) : ado_internal::ParseSelectAll(text, table)))
     _com_issue_error(DB_E_ERRORSINCOMMAND);
-  }
 
   // A fresh state: Fields handed out for an earlier query stay bound to that (closed) query.
-  auto state = std::make_shared<detail::CursorState>();
+  auto state = std::make_shared<ado_internal::CursorState>();
   SnapshotSink sink(state->data);
   std::string error;
   switch (conn->db_->ReadTable(ToUtf8(table), sink, error)) {
-    case detail::MdbFile::ReadStatus::ok: break;
-    case detail::MdbFile::ReadStatus::no_table:
+    case ado_internal::MdbFile::ReadStatus::ok: break;
+    case ado_internal::MdbFile::ReadStatus::no_table:
       conn->errorDescription_ = "no table of that name";
       kvplat::SetLastErrorText(conn->errorDescription_);
       _com_issue_error(DB_E_NOTABLE);
@@ -560,7 +430,7 @@ void _Recordset::Open(const _variant_t& source, const _ConnectionPtr& activeConn
 void _Recordset::Close() {
   state_->RequireOpen();
   state_->open = false;
-  state_->data = detail::Snapshot();
+  state_->data = ado_internal::Snapshot();
 }
 
 long _Recordset::GetState() const noexcept { return state_->open ? adStateOpen : adStateClosed; }
@@ -615,7 +485,7 @@ _variant_t _Recordset::GetCollect(const _variant_t& index) const {
 
 // ---- Fields and Field ---------------------------------------------------------------------------
 
-Fields::Fields(std::shared_ptr<detail::CursorState> state) : state_(std::move(state)) {}
+Fields::Fields(std::shared_ptr<ado_internal::CursorState> state) : state_(std::move(state)) {}
 
 long Fields::GetCount() const {
   state_->RequireOpen();
@@ -634,7 +504,7 @@ FieldPtr Fields::GetItem(long index) const {
   return FieldPtr(new Field(state_, index));
 }
 
-Field::Field(std::shared_ptr<detail::CursorState> state, long index)
+Field::Field(std::shared_ptr<ado_internal::CursorState> state, long index)
     : state_(std::move(state)), index_(index) {}
 
 std::wstring Field::GetName() const {

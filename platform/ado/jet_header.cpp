@@ -5,7 +5,7 @@
 #include <kvplat/byteorder.h>
 #include <kvplat/jet_page0.h>
 
-namespace kvplat::ado::detail {
+namespace kvplat::ado_internal {
 namespace {
 
 constexpr size_t kMaskStart = jet::kMaskStart;
@@ -69,4 +69,4 @@ bool ParseJetHeader(const uint8_t* data, size_t size, JetHeader& out) {
   return true;
 }
 
-}  // namespace kvplat::ado::detail
+}  // namespace kvplat::ado_internal

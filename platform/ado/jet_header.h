@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kvplat::ado::detail {
+namespace kvplat::ado_internal {
 
 enum class DbFormat { jet3, jet4, ace };
 
@@ -25,4 +25,4 @@ inline bool IsEncryptedAceHeader(const JetHeader& h) {
   return h.format == DbFormat::ace && h.databaseKey != 0;
 }
 
-}  // namespace kvplat::ado::detail
+}  // namespace kvplat::ado_internal

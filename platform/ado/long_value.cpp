@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace kvplat::ado::detail {
+namespace kvplat::ado_internal {
 namespace {
 
 constexpr size_t kHeader = 12;
@@ -127,4 +127,4 @@ bool ReadLongValue(const uint8_t* field, size_t size, PageSource& pages, std::st
   return true;
 }
 
-}  // namespace kvplat::ado::detail
+}  // namespace kvplat::ado_internal

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kvplat::ado::detail {
+namespace kvplat::ado_internal {
 
 // The pages of a database file, read one at a time.
 class PageSource {
@@ -25,4 +25,4 @@ class PageSource {
 // in out. An empty field is an empty value. On damage returns false and says what in why.
 bool ReadLongValue(const uint8_t* field, size_t size, PageSource& pages, std::string& out, std::string& why);
 
-}  // namespace kvplat::ado::detail
+}  // namespace kvplat::ado_internal

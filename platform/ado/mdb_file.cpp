@@ -11,7 +11,7 @@
 #include "kvplat/utf.h"
 #include "long_value.h"
 
-namespace kvplat::ado::detail {
+namespace kvplat::ado_internal {
 
 struct MdbFile::Impl {
   std::vector<uint8_t> image;
@@ -613,4 +613,4 @@ MdbFile::ReadStatus MdbFile::ReadTable(const std::string& nameUtf8, RowSink& sin
   return status;
 }
 
-}  // namespace kvplat::ado::detail
+}  // namespace kvplat::ado_internal

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kvplat::ado::detail {
+namespace kvplat::ado_internal {
 
 enum class CellType : uint8_t {
   null,
@@ -96,4 +96,4 @@ class MdbFile {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace kvplat::ado::detail
+}  // namespace kvplat::ado_internal

@@ -27,6 +27,11 @@
 #include <utility>
 #include <vector>
 
+namespace kvplat::ado_internal {
+class MdbFile;
+struct CursorState;
+}  // namespace kvplat::ado_internal
+
 namespace kvplat::ado {
 
 enum ObjectStateEnum { adStateClosed = 0, adStateOpen = 1 };
@@ -162,12 +167,6 @@ typedef ComPtr<_Recordset> _RecordsetPtr;
 typedef ComPtr<Fields> FieldsPtr;
 typedef ComPtr<Field> FieldPtr;
 
-namespace detail {
-class MdbFile;
-struct Snapshot;
-struct CursorState;
-}  // namespace detail
-
 class _Connection : public Unknown {
  public:
   _Connection();
@@ -194,8 +193,8 @@ class _Connection : public Unknown {
   void OpenImpl(const std::basic_string<Ch>& cs, const std::basic_string<Ch>& userId,
                 const std::basic_string<Ch>& password);
   friend class _Recordset;
-  std::shared_ptr<const detail::MdbFile> db_;
-  std::vector<std::weak_ptr<detail::CursorState>> cursors_;  // recordsets opened here
+  std::shared_ptr<const ado_internal::MdbFile> db_;
+  std::vector<std::weak_ptr<ado_internal::CursorState>> cursors_;  // recordsets opened here
   std::string errorDescription_;
 };
 
@@ -228,7 +227,7 @@ class _Recordset : public Unknown {
   ~_Recordset() override;
   friend class Fields;
   friend class Field;
-  std::shared_ptr<detail::CursorState> state_;
+  std::shared_ptr<ado_internal::CursorState> state_;
 };
 
 class Fields : public Unknown {
@@ -240,8 +239,8 @@ class Fields : public Unknown {
 
  private:
   friend class _Recordset;
-  explicit Fields(std::shared_ptr<detail::CursorState> state);
-  std::shared_ptr<detail::CursorState> state_;
+  explicit Fields(std::shared_ptr<ado_internal::CursorState> state);
+  std::shared_ptr<ado_internal::CursorState> state_;
 };
 
 class Field : public Unknown {
@@ -257,8 +256,8 @@ class Field : public Unknown {
 
  private:
   friend class Fields;
-  Field(std::shared_ptr<detail::CursorState> state, long index);
-  std::shared_ptr<detail::CursorState> state_;
+  Field(std::shared_ptr<ado_internal::CursorState> state, long index);
+  std::shared_ptr<ado_internal::CursorState> state_;
   long index_;
 };
 
