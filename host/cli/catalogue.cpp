@@ -10,7 +10,9 @@
 #include <kvplat/codepage.h>
 
 #include "ado_operator.h"
+#include "ado_source.h"
 #include "db_locator.h"
+#include "program_folder.h"
 
 namespace steelfolio::cli {
 namespace {
@@ -34,32 +36,6 @@ std::string AnsiToUtf8(const std::string& ansi) {
   std::wstring wide;
   if (!kvplat::MultiByteToWide(kvplat::AnsiCodePage(), ansi, wide)) return ansi;
   return WideToUtf8(wide);
-}
-
-// A field value as text: null and empty stay null; text goes to UTF-8 from the wide text; any
-// other value is converted to text by the automation layer.
-FieldText ValueText(const _variant_t& value) {
-  if (value.vt == VT_EMPTY || value.vt == VT_NULL) return std::nullopt;
-  if (value.vt == VT_BSTR) {
-    return value.bstrVal ? WideToUtf8(std::wstring_view(value.bstrVal, SysStringLen(value.bstrVal)))
-                         : std::string();
-  }
-  _variant_t text;
-  if (FAILED(VariantChangeType(&text, &value, 0, VT_BSTR)) || text.vt != VT_BSTR || !text.bstrVal)
-    return std::string();
-  return WideToUtf8(std::wstring_view(text.bstrVal, SysStringLen(text.bstrVal)));
-}
-
-std::string ProgramFolder() {
-  char buf[MAX_PATH] = {};
-  if (GetAppDir2Buf(buf, MAX_PATH) <= 0) return "./";
-  return buf;
-}
-
-std::string ParentFolder(const std::string& dir) {
-  char buf[MAX_PATH] = {};
-  if (!GetPathParent(dir.c_str(), buf, MAX_PATH, '/')) return dir;
-  return buf;
 }
 
 bool EndsWithIgnoringCase(const std::string& text, const std::string& tail) {
@@ -138,30 +114,7 @@ bool Catalogue::Open(const CatalogueOptions& options, std::string& error) {
 }
 
 bool Catalogue::Query(const std::string& table, RecordTable& out) {
-  // Table names come from the database itself; the statement is in the ANSI code page, as the
-  // viewer builds it.
-  std::string name;
-  if (!operator_ || !Utf8ToAnsi(table, name)) return false;
-  const std::string sql = "SELECT * FROM " + name;
-  _RecordsetPtr records = operator_->OpenRecordset(sql.c_str());
-  if (!records) return false;
-  RecordTable result;
-  try {
-    kvplat::ado::FieldsPtr fields = records->GetFields();
-    const long count = fields->GetCount();
-    for (long i = 0; i < count; ++i) result.fields.push_back(WideToUtf8(fields->GetItem(i)->GetName()));
-    while (!records->GetadoEOF()) {
-      std::vector<FieldText> record;
-      record.reserve(static_cast<size_t>(count));
-      for (long i = 0; i < count; ++i) record.push_back(ValueText(fields->GetItem(i)->GetValue()));
-      result.records.push_back(std::move(record));
-      records->MoveNext();
-    }
-  } catch (const _com_error&) {
-    return false;
-  }
-  out = std::move(result);
-  return true;
+  return operator_ && ReadRecordTable(*operator_, table, out);
 }
 
 std::string Catalogue::LastError() {

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "connection_box.h"
+#include "program_folder.h"
 #include "sf_images.h"
 #include "size_lookup.h"
 #include "table_printout.h"
@@ -29,18 +30,6 @@ const char kMetaTable[] = "元信息";
 CSFDialog::MessageHook& Hook() {
   static CSFDialog::MessageHook hook;
   return hook;
-}
-
-std::string ProgramFolder() {
-  char buf[MAX_PATH] = {};
-  if (GetAppDir2Buf(buf, MAX_PATH) <= 0) return "./";
-  return buf;
-}
-
-std::string ParentFolder(const std::string& dir) {
-  char buf[MAX_PATH] = {};
-  if (!GetPathParent(dir.c_str(), buf, MAX_PATH, '/')) return dir;
-  return buf;
 }
 
 wxRect ToWx(const LayoutRect& r) { return {r.x, r.y, r.width, r.height}; }

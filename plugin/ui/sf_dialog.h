@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ado_source.h"
 #include "category_heading.h"
 #include "category_tree.h"
 #include "db_locator.h"
@@ -27,12 +28,9 @@ namespace steelfolio {
 // Opens the catalogue database found at a location.
 using SourceOpener = std::function<std::unique_ptr<CatalogueSource>(const DatabaseLocation&)>;
 
-// The default opener: the data-access object over the Access file.
-std::unique_ptr<CatalogueSource> OpenCatalogue(const DatabaseLocation& where);
-
 struct SFDialogOptions {
   std::string appDir;       // directory form; empty: the folder of the running program
-  SourceOpener openSource;  // empty: OpenCatalogue
+  SourceOpener openSource;  // empty: OpenCatalogue (ado_source.h)
 };
 
 // Control and window ids of the dialog.
