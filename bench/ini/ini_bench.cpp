@@ -2,7 +2,11 @@
 // prints the best processor time of a few runs of each, the ratios, and the peak memory of the
 // loaded document. Two inputs: sections of 200 keys, and many small sections of 3 keys.
 // Load times cover reading and building the document; freeing it is timed on its own.
-// Usage: ini_bench [megabytes] [runs]; peak memory is measured in fresh processes of the program.
+// Loads are timed twice: each in a fresh process of this program (what a program pays when it
+// reads its file at start-up, page faults of its new memory included), and one after another
+// in this process with the last document freed in between (the allocator then hands back the
+// freed memory, and a large request may first make it merge all of it).
+// Usage: ini_bench [megabytes] [runs]; peak memory is measured in fresh processes too.
 #include <glib.h>
 #include <ini.h>
 #include <sys/resource.h>
@@ -111,6 +115,45 @@ int peakMode(const std::string& how, const char* file) {
   return 0;
 }
 
+// "--load kv|inih|gkeyfile FILE": prints the processor time of one load in this fresh process.
+int loadMode(const std::string& how, const char* file) {
+  size_t keys = 0;
+  double t0 = cpuSeconds();
+  if (how == "kv") {
+    KvLib::Ini::IniParser doc(false);
+    doc.load(file);
+    t0 = cpuSeconds() - t0;
+    for (const auto& s : doc.getIni()) keys += s.second.size();
+  } else if (how == "inih") {
+    ini_parse(file, countEntry, &keys);
+    t0 = cpuSeconds() - t0;
+  } else {
+    GKeyFile* k = g_key_file_new();
+    g_key_file_load_from_file(k, file, G_KEY_FILE_NONE, nullptr);
+    t0 = cpuSeconds() - t0;
+    keys = gKeyCount(k);
+  }
+  std::printf("%.6f %zu\n", t0, keys);
+  return 0;
+}
+
+// Best load time of `runs` fresh processes of this program.
+double freshLoad(int runs, const char* how, const std::string& file) {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  self[n > 0 ? n : 0] = '\0';
+  std::string cmd = "'" + std::string(self) + "' --load " + how + " '" + file + "'";
+  double bestSecs = 1e30;
+  for (int i = 0; i < runs; ++i) {
+    FILE* p = popen(cmd.c_str(), "r");
+    double secs = 1e30;
+    if (!p || std::fscanf(p, "%lf", &secs) != 1) std::printf("%s load in a fresh process failed\n", how);
+    if (p) pclose(p);
+    bestSecs = std::min(bestSecs, secs);
+  }
+  return bestSecs;
+}
+
 void run(const char* title, const std::string& in, const std::string& out, int runs) {
   using KvLib::Ini::IniParser;
   std::printf("\n%s\n", title);
@@ -162,22 +205,31 @@ void run(const char* title, const std::string& in, const std::string& out, int r
 
   double kvMem = peakMiB("kv", in);
   double gMem = peakMiB("gkeyfile", in);
+  double kvFresh = freshLoad(runs, "kv", in);
+  double inihFresh = freshLoad(runs, "inih", in);
+  double gFresh = freshLoad(runs, "gkeyfile", in);
 
   std::printf("keys read: IniParser %zu, inih %zu, GKeyFile %zu\n", keys, inihKeys, gKeys);
-  std::printf("%-20s %11s %11s %11s %10s\n", "", "load cpu s", "free cpu s", "save cpu s", "peak MiB");
-  std::printf("%-20s %11.3f %11.3f %11.3f %10.0f\n", "IniParser", kvLoad, kvFree, kvSave, kvMem);
-  std::printf("%-20s %11.3f %11s %11s %10s\n", "inih (parse only)", inihLoad, "-", "-", "-");
-  std::printf("%-20s %11.3f %11.3f %11.3f %10.0f\n", "GKeyFile", gLoad, gFree, gSave, gMem);
+  std::printf("%-20s %11s %11s %11s %11s %10s\n", "", "load cpu s", "again cpu s", "free cpu s", "save cpu s",
+              "peak MiB");
+  std::printf("%-20s %11.3f %11.3f %11.3f %11.3f %10.0f\n", "IniParser", kvFresh, kvLoad, kvFree, kvSave,
+              kvMem);
+  std::printf("%-20s %11.3f %11.3f %11s %11s %10s\n", "inih (parse only)", inihFresh, inihLoad, "-", "-",
+              "-");
+  std::printf("%-20s %11.3f %11.3f %11.3f %11.3f %10.0f\n", "GKeyFile", gFresh, gLoad, gFree, gSave, gMem);
   std::printf(
       "ratios (IniParser / peer): load vs inih %.2f, load vs GKeyFile %.2f, "
       "save vs GKeyFile %.2f, peak memory vs GKeyFile %.2f\n",
-      kvLoad / inihLoad, kvLoad / gLoad, kvSave / gSave, kvMem / gMem);
+      kvFresh / inihFresh, kvFresh / gFresh, kvSave / gSave, kvMem / gMem);
+  std::printf("  loaded again in one process: load vs inih %.2f, load vs GKeyFile %.2f\n", kvLoad / inihLoad,
+              kvLoad / gLoad);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--peak") return peakMode(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--load") return loadMode(argv[2], argv[3]);
   size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50;
   int runs = argc > 2 ? std::atoi(argv[2]) : 3;
   std::string dir = "/tmp/ini_bench." + std::to_string(getpid());

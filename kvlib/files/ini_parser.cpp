@@ -1,6 +1,7 @@
 // The INI document: parser state machine, typed access and the atomic save.
 #include "kvlib/ini.h"
 
+#include <bit>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -30,8 +31,18 @@ const char* orEmpty(const char* s) { return s ? s : ""; }
 // Files are read and parsed in blocks of this size.
 constexpr size_t kLoadBlock = 256 * 1024;
 
-unsigned char foldAscii(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+// Eight bytes as read from memory, ASCII letters folded to lower case (bytes 'A' to 'Z' gain
+// 0x20, with no carry from one byte into the next; other bytes stay), and turned so that the
+// first byte is the highest: the numbers compare as the folded bytes do, in order.
+uint64_t foldedInOrder(uint64_t w) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  uint64_t low7 = w & ~kHigh;
+  uint64_t aboveZ = low7 + 0x2525252525252525ull;  // high bit set where the low seven bits pass 'Z'
+  uint64_t fromA = low7 + 0x3F3F3F3F3F3F3F3Full;   // high bit set where they reach 'A'
+  uint64_t upper = (fromA ^ aboveZ) & ~w & kHigh;
+  w |= upper >> 2;
+  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+  return w;
 }
 
 // The blanks of the "C" locale. High bytes are never blank, so GBK trail bytes stay in names.
@@ -170,26 +181,28 @@ class LineParser {
 
 }  // namespace
 
-// Equal eight-byte words are skipped whole (long shared prefixes such as "section_" are common);
-// from the first word that differs, bytes compare with ASCII letters folded.
+// Names compare eight bytes at a time. Equal words are skipped whole (long shared prefixes such
+// as "section_" are common); words that differ are folded and compared as numbers. The last
+// part of the shorter name, when shorter than a word, is read as the eight bytes that end with
+// it, overlapping bytes already found equal; names shorter than a word are read whole.
 bool IgnoreCaseLT::operator()(std::string_view a, std::string_view b) const {
   size_t n = a.size() < b.size() ? a.size() : b.size();
   const char* x = a.data();
   const char* y = b.data();
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t wx, wy;
+  uint64_t wx = 0, wy = 0;
+  if (n < 8) {
+    std::memcpy(&wx, x, n);
+    std::memcpy(&wy, y, n);
+    if (wx != wy && foldedInOrder(wx) != foldedInOrder(wy)) return foldedInOrder(wx) < foldedInOrder(wy);
+    return a.size() < b.size();
+  }
+  for (size_t i = 0;; i += 8) {
+    if (i + 8 > n) i = n - 8;
     std::memcpy(&wx, x + i, 8);
     std::memcpy(&wy, y + i, 8);
-    if (wx != wy) break;
+    if (wx != wy && foldedInOrder(wx) != foldedInOrder(wy)) return foldedInOrder(wx) < foldedInOrder(wy);
+    if (i + 8 == n) return a.size() < b.size();
   }
-  for (; i < n; ++i) {
-    auto cx = static_cast<unsigned char>(x[i]), cy = static_cast<unsigned char>(y[i]);
-    if (cx == cy) continue;
-    unsigned char fx = foldAscii(cx), fy = foldAscii(cy);
-    if (fx != fy) return fx < fy;
-  }
-  return a.size() < b.size();
 }
 
 bool IgnoreCaseLT::operator()(const KString& a, const KString& b) const {

@@ -141,6 +141,34 @@ TEST(IniParse, NullTextAndZeroLength) {
   EXPECT_TRUE(ini.getIni().empty());
 }
 
+// The name order compares words of eight bytes; it must agree with the byte-at-a-time rule (ASCII
+// letters folded, other bytes by value, a prefix first) for names on both sides of a word's
+// length, with bytes around the letters' bounds and their high-bit twins.
+TEST(IniNames, OrderAgreesWithTheByteAtATimeRule) {
+  auto byByte = [](const std::string& a, const std::string& b) {
+    auto fold = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]);
+    }
+    return a.size() < b.size();
+  };
+  static const char kAlphabet[] = "@AZ[`az{aA\x80\xC1\xDA\xE1\xFF";  // the terminator gives NUL
+  std::mt19937 rng(8);
+  KvLib::Ini::IgnoreCaseLT less;
+  for (int round = 0; round < 200000; ++round) {
+    std::string a(rng() % 20, '\0');
+    for (char& c : a) c = kAlphabet[rng() % sizeof kAlphabet];
+    std::string b = a;
+    if (!b.empty() && rng() % 2) b.resize(rng() % b.size());  // often a shared prefix
+    for (int edits = rng() % 3; edits > 0 && !b.empty(); --edits)
+      b[rng() % b.size()] = kAlphabet[rng() % sizeof kAlphabet];
+    if (rng() % 4 == 0) b += kAlphabet[rng() % sizeof kAlphabet];
+    SCOPED_TRACE(::testing::PrintToString(a) + " " + ::testing::PrintToString(b));
+    ASSERT_EQ(less(a, b), byByte(a, b));
+    ASSERT_EQ(less(b, a), byByte(b, a));
+  }
+}
+
 // Saving ----------------------------------------------------------------------------------------
 
 TEST(IniSave, WritesSortedSectionsWithCrLf) {
