@@ -4,16 +4,14 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "kvtest_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) { return kvtest::ReadFile(p.string()); }
 
 class CatalogueBuild : public ::testing::Test {
  protected:
@@ -24,7 +22,7 @@ class CatalogueBuild : public ::testing::Test {
     std::string cmd = std::string("'") + KV_CATALOGUE_BUILD + "' '" + sources.string() + "' '" +
                       out.string() + "' 2>'" + (dir_ / "err.txt").string() + "'";
     int status = std::system(cmd.c_str());
-    err_ = Slurp(dir_ / "err.txt");
+    err_ = kvtest::ReadFile(dir_ / "err.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
@@ -36,7 +34,7 @@ class CatalogueBuild : public ::testing::Test {
 TEST_F(CatalogueBuild, WritesTheShippedCatalogue) {
   fs::path out = dir_ / "Steelfolio.mdb";
   ASSERT_EQ(Run(KV_SOURCE_DIR "/catalogue/data", out), 0) << err_;
-  std::string db = Slurp(out);
+  std::string db = kvtest::ReadFile(out);
   ASSERT_GT(db.size(), 4096u);
   EXPECT_EQ(db.substr(4, 15), "Standard Jet DB");
 }
@@ -48,8 +46,9 @@ TEST_F(CatalogueBuild, BadSourceKeepsTheOldDatabase) {
   EXPECT_EQ(Run(dir_ / "src", out), 1);
   EXPECT_NE(err_.find((dir_ / "src" / "a.txt").string() + ":3: unknown line 'bogus'"), std::string::npos)
       << err_;
-  EXPECT_EQ(Slurp(out), "previous database");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3) << "no stray files";
+  EXPECT_EQ(kvtest::ReadFile(out), "previous database");
+  EXPECT_EQ(kvtest::ListDir(dir_), (std::vector<std::string>{"Steelfolio.mdb", "err.txt", "src"}))
+      << "no stray files";
 }
 
 TEST_F(CatalogueBuild, WrongArgumentsPrintUsage) {

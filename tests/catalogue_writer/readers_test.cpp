@@ -1,15 +1,11 @@
 // Databases read back by two readers written elsewhere, mdbtools (libmdb) and mdb-reader (npm,
 // run by node): what the writer stores, real Access files (to show the check itself is sound),
 // and the bundled catalogue.
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "catalogue_sources.h"
 #include "jet4_writer.h"
+#include "kvtest_support.h"
 #include "mdb_check.h"
 
 using catalogue::ColumnType;
@@ -18,17 +14,6 @@ using catalogue::Table;
 namespace {
 
 constexpr char kPassword[] = "7C2841~B9350f!628d%4";
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
-}
 
 std::vector<Table> SampleTables() {
   Table meta{"元信息",
@@ -65,11 +50,11 @@ TEST(Readers, WrittenDatabaseReadsTheSame) {
   const auto tables = SampleTables();
   for (const std::string& password : {std::string(kPassword), std::string(), std::string("钢材目录p")}) {
     SCOPED_TRACE(password);
-    const std::string path = TempPath("sample.mdb");
+    const kvtest::TempDir dir("readers");
+    const std::string path = dir / "sample.mdb";
     std::string error;
     ASSERT_TRUE(catalogue::WriteJet4Database(path, tables, password, error)) << error;
     EXPECT_EQ(mdbcheck::Verify(path, mdbcheck::Describe(tables, password), KV_MDB_READER_DIR), "");
-    unlink(path.c_str());
   }
 }
 
@@ -103,11 +88,11 @@ std::vector<Table> MemoTables() {
 
 TEST(Readers, MemoValuesReadTheSame) {
   const auto tables = MemoTables();
-  const std::string path = TempPath("memo.mdb");
+  const kvtest::TempDir dir("readers");
+  const std::string path = dir / "memo.mdb";
   std::string error;
   ASSERT_TRUE(catalogue::WriteJet4Database(path, tables, kPassword, error)) << error;
   EXPECT_EQ(mdbcheck::Verify(path, mdbcheck::Describe(tables, kPassword), KV_MDB_READER_DIR), "");
-  unlink(path.c_str());
 }
 
 TEST(Readers, CharactersOutsideTheBasicPlaneReadBackInMdbReader) {
@@ -115,25 +100,25 @@ TEST(Readers, CharactersOutsideTheBasicPlaneReadBackInMdbReader) {
   // mdbtools turns such characters into "??", so only mdb-reader is asked.
   Table t{"t", {{"ID", ColumnType::long_integer}, {"1", ColumnType::text, 10}}, {}};
   t.rows = {{"1", "\U00020000"}, {"2", "a\U0001F600b"}};
-  const std::string path = TempPath("astral.mdb");
+  const kvtest::TempDir dir("readers");
+  const std::string path = dir / "astral.mdb";
   std::string error;
   ASSERT_TRUE(catalogue::WriteJet4Database(path, {t}, kPassword, error)) << error;
   std::string dump;
   ASSERT_TRUE(mdbcheck::DumpWithMdbReader(path, KV_MDB_READER_DIR, dump, error)) << error;
   EXPECT_EQ(mdbcheck::Compare(mdbcheck::Describe({t}, kPassword), dump), "");
-  unlink(path.c_str());
 }
 
 TEST(Readers, AccessMadeFilesMatchTheirDescriptions) {
   const std::string access = std::string(KV_FIXTURES_DIR) + "/access/";
   for (const char* name : {"jet4-password", "jet4-no-password", "jet4-empty"}) {
     SCOPED_TRACE(name);
-    const std::string expected = Slurp(std::string(KV_EXPECTED_DIR) + "/" + name + ".txt");
+    const std::string expected = kvtest::ReadFile(std::string(KV_EXPECTED_DIR) + "/" + name + ".txt");
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(mdbcheck::Verify(access + name + ".mdb", expected, KV_MDB_READER_DIR), "");
   }
   // The check notices a password that differs and data that differs.
-  const std::string noPassword = Slurp(std::string(KV_EXPECTED_DIR) + "/jet4-no-password.txt");
+  const std::string noPassword = kvtest::ReadFile(std::string(KV_EXPECTED_DIR) + "/jet4-no-password.txt");
   EXPECT_NE(mdbcheck::Verify(access + "jet4-password.mdb", noPassword, KV_MDB_READER_DIR).find("password"),
             std::string::npos);
   std::string changed = noPassword;

@@ -1,16 +1,13 @@
 // The Jet 4 writer: what it stores is read back by mdbtools (libmdb); bad input is refused with a
 // message naming the place; a failed write leaves the previous file as it was.
-#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "jet4_writer.h"
+#include "kvtest_support.h"
 #include "mdb_check.h"
 
 using catalogue::Column;
@@ -24,32 +21,8 @@ constexpr char kPassword[] = "7C2841~B9350f!628d%4";
 
 class WriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = ::testing::TempDir() + "jet4writer.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    path_ = dir_ + "/out.mdb";
-  }
-  void TearDown() override {
-    for (const auto& name : Entries()) unlink((dir_ + "/" + name).c_str());
-    rmdir(dir_.c_str());
-  }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir_.c_str())) {
-      while (dirent* e = readdir(d)) {
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-      }
-      closedir(d);
-    }
-    return names;
-  }
-  std::string ReadFile() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::vector<std::string> Entries() const { return kvtest::ListDir(dir_.path()); }
+  std::string ReadFile() const { return kvtest::ReadFile(path_); }
   // Writes the tables and checks that libmdb reads back exactly what was written.
   void RoundTrip(const std::vector<Table>& tables) {
     std::string error;
@@ -58,8 +31,8 @@ class WriterTest : public ::testing::Test {
     ASSERT_TRUE(mdbcheck::DumpWithLibmdb(path_, dump, error)) << error;
     EXPECT_EQ(mdbcheck::Compare(mdbcheck::Describe(tables, kPassword), dump), "");
   }
-  std::string dir_;
-  std::string path_;
+  kvtest::TempDir dir_{"jet4writer"};
+  std::string path_ = dir_ / "out.mdb";
 };
 
 Table Meta() {
@@ -295,7 +268,7 @@ TEST_F(WriterTest, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"out.mdb"});
 
   // A folder that does not exist.
-  EXPECT_FALSE(catalogue::WriteJet4Database(dir_ + "/missing/out.mdb", {good}, kPassword, error));
+  EXPECT_FALSE(catalogue::WriteJet4Database(dir_ / "missing/out.mdb", {good}, kPassword, error));
   EXPECT_NE(error.find("missing"), std::string::npos) << error;
 
   // A successful write replaces the file whole.

@@ -82,12 +82,7 @@ TEST_F(FileOps, CopyCreatesTheFolderAndHonoursFailIfExists) {
   EXPECT_EQ(KCopyFile(dir_.c_str(), (dir_ + "dircopy").c_str(), 0), 0);  // folders are not copied
   EXPECT_EQ(KCopyFile(nullptr, dst.c_str(), 0), 0);
   // No temporary is left beside the destination.
-  int entries = 0;
-  for (auto& e : fs::directory_iterator(dir_ + "x/y")) {
-    (void)e;
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(kvtest::ListDir(dir_ + "x/y").size(), 1u);
 }
 
 TEST_F(FileOps, MoveReplacesAReadOnlyTargetUnlessFailIfExists) {

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -146,11 +145,11 @@ TEST(KFormatMessage, SystemTextWithItsLineEnd) {
 
 TEST(KFormatMessage, InTheUsersLanguage) {
   // Without an installed Chinese locale, one is compiled into a scratch folder (LOCPATH).
-  std::string locDir = std::filesystem::temp_directory_path() / ("kvloc-" + std::to_string(getpid()));
+  const kvtest::TempDir scratch("kvloc");
+  const std::string& locDir = scratch.path();
   locale_t zh = newlocale(LC_ALL_MASK, "zh_CN.UTF-8", static_cast<locale_t>(0));
   std::unique_ptr<ScopedEnv> locPath;
   if (!zh) {
-    std::filesystem::create_directories(locDir);
     std::string cmd = "localedef -i zh_CN -f UTF-8 " + locDir + "/zh_CN.UTF-8 >/dev/null 2>&1";
     int rc = std::system(cmd.c_str());
     (void)rc;  // warnings give a nonzero status with a usable locale: what counts is that it loads
@@ -158,7 +157,6 @@ TEST(KFormatMessage, InTheUsersLanguage) {
     zh = newlocale(LC_ALL_MASK, "zh_CN.UTF-8", static_cast<locale_t>(0));
   }
   if (!zh) {
-    std::filesystem::remove_all(locDir);
     GTEST_SKIP() << "no zh_CN.UTF-8 locale and none can be built";
   }
   freelocale(zh);
@@ -168,8 +166,6 @@ TEST(KFormatMessage, InTheUsersLanguage) {
     EXPECT_EQ(KvLib::Common::KFormatMessage(2),
               "\xC3\xBB\xD3\xD0\xC4\xC7\xB8\xF6\xCE\xC4\xBC\xFE\xBB\xF2\xC4\xBF\xC2\xBC\r\n");
   }
-  locPath.reset();
-  std::filesystem::remove_all(locDir);
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "kvtest_support.h"
@@ -109,14 +107,13 @@ TEST_F(BinaryTest, BinaryToFileKeepsPermissionsAndFollowsLinks) {
 }
 
 TEST_F(BinaryTest, BinaryToFileWithoutPathMakesATemporaryFile) {
-  setenv("TMPDIR", dir_.c_str(), 1);
-  EXPECT_EQ(1, BinaryToFile(Bytes("tmp"), 3, ""));
-  EXPECT_EQ(1, BinaryToFile(Bytes("tmp"), 2, nullptr));
-  unsetenv("TMPDIR");
+  {
+    kvtest::ScopedEnv tmpdir("TMPDIR", dir_);
+    EXPECT_EQ(1, BinaryToFile(Bytes("tmp"), 3, ""));
+    EXPECT_EQ(1, BinaryToFile(Bytes("tmp"), 2, nullptr));
+  }
   int found = 0;
-  std::string all = "ls " + dir_ + " | grep -c '^~kv' > " + Path("count.txt");
-  ASSERT_EQ(0, std::system(all.c_str()));
-  found = std::atoi(Get(Path("count.txt")).c_str());
+  for (const std::string& name : kvtest::ListDir(dir_)) found += name.rfind("~kv", 0) == 0;
   EXPECT_EQ(2, found);
 }
 

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "kvtest_support.h"
+
 namespace {
 
 #define ZH "\xD6\xD0"   // 中 in GBK
@@ -22,16 +24,15 @@ class CodePage : public testing::Test {
     kvplat::SetOemCodePage(936);
   }
   void TearDown() override {
-    unsetenv("KVLIB_ACP");
-    unsetenv("KVLIB_OEMCP");
     kvplat::SetAnsiCodePage(936);
     kvplat::SetOemCodePage(936);
   }
+  // The start-up code pages are read from these; each test starts without them.
+  kvtest::ScopedEnv acp_{"KVLIB_ACP", nullptr};
+  kvtest::ScopedEnv oem_{"KVLIB_OEMCP", nullptr};
 };
 
 TEST_F(CodePage, StartUpValueComesFromTheEnvironment) {
-  unsetenv("KVLIB_ACP");
-  unsetenv("KVLIB_OEMCP");
   kvplat::SetAnsiCodePage(CP_ACP);
   kvplat::SetOemCodePage(CP_ACP);
   EXPECT_EQ(936u, kvplat::AnsiCodePage());
@@ -42,8 +43,8 @@ TEST_F(CodePage, StartUpValueComesFromTheEnvironment) {
   } const cases[] = {{"65001", 65001}, {"437", 437}, {"", 936},  {"abc", 936},
                      {"65001x", 936},  {"0", 936},   {"3", 936}, {"70000", 936}};
   for (const auto& c : cases) {
-    setenv("KVLIB_ACP", c.value, 1);
-    setenv("KVLIB_OEMCP", c.value, 1);
+    kvtest::ScopedEnv acp("KVLIB_ACP", c.value);
+    kvtest::ScopedEnv oem("KVLIB_OEMCP", c.value);
     kvplat::SetAnsiCodePage(CP_ACP);  // an alias puts back the start-up value
     kvplat::SetOemCodePage(CP_OEMCP);
     EXPECT_EQ(c.expected, kvplat::AnsiCodePage()) << c.value;

@@ -23,12 +23,6 @@ mode_t Mode(const std::string& path) {
   return st.st_mode & 07777;
 }
 
-size_t Entries(const std::string& folder) {
-  size_t n = 0;
-  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++n;
-  return n;
-}
-
 TEST(ReplaceFile, NewContentKeepsTheOldModeAndANewFileGetsTheUmask) {
   kvtest::TempDir dir;
   std::string p = dir.Write("a.ini", "old");
@@ -44,7 +38,7 @@ TEST(ReplaceFile, NewContentKeepsTheOldModeAndANewFileGetsTheUmask) {
   o.mode = 0600;
   ASSERT_TRUE(Put(p, "newer", o));
   EXPECT_EQ(0600u, Mode(p));
-  EXPECT_EQ(2u, Entries(dir.path()));  // nothing left beside
+  EXPECT_EQ(2u, kvtest::ListDir(dir.path()).size());  // nothing left beside
 }
 
 TEST(ReplaceFile, LinkIsFollowedOrReplacedAsAsked) {
@@ -75,7 +69,7 @@ TEST(ReplaceFile, FailureLeavesTheOldFileAndNoLeftovers) {
   EXPECT_THROW((void)kvplat::ReplaceFileAtomically(p, [](int) -> bool { throw std::runtime_error("x"); }),
                std::runtime_error);
   EXPECT_EQ("old", kvtest::ReadFile(p));
-  EXPECT_EQ(1u, Entries(dir.path()));
+  EXPECT_EQ(1u, kvtest::ListDir(dir.path()).size());
 
   std::filesystem::create_directory(dir / "folder");
   EXPECT_FALSE(Put(dir / "folder", "x"));
@@ -91,7 +85,7 @@ TEST(ReplaceFile, ExclusiveRefusesAnExistingPath) {
   EXPECT_FALSE(Put(dir / "f", "second", o));
   EXPECT_EQ(EEXIST, errno);
   EXPECT_EQ("first", kvtest::ReadFile(dir / "f"));
-  EXPECT_EQ(1u, Entries(dir.path()));
+  EXPECT_EQ(1u, kvtest::ListDir(dir.path()).size());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <string>
 
+#include "kvtest_support.h"
+
 namespace {
 
 // The expected texts are Shanghai local time, also when the binary is run by hand.
@@ -51,18 +53,14 @@ TEST(CTime, RangeErrorsRaiseOleExceptions) {
 }
 
 TEST(CTime, DaylightSavingIsDecidedByTheZone) {
-  const char* old = std::getenv("TZ");
-  std::string saved = old != nullptr ? old : "";
-  setenv("TZ", "Europe/Berlin", 1);
-  tzset();
-  CTime summer(2012, 7, 23, 12, 0, 0);
-  CTime winter(2012, 1, 23, 12, 0, 0);
-  EXPECT_STREQ("10", summer.FormatGmt("%H").GetString());  // UTC+2
-  EXPECT_STREQ("11", winter.FormatGmt("%H").GetString());  // UTC+1
-  if (old != nullptr)
-    setenv("TZ", saved.c_str(), 1);
-  else
-    unsetenv("TZ");
+  {
+    kvtest::ScopedEnv zone("TZ", "Europe/Berlin");
+    tzset();
+    CTime summer(2012, 7, 23, 12, 0, 0);
+    CTime winter(2012, 1, 23, 12, 0, 0);
+    EXPECT_STREQ("10", summer.FormatGmt("%H").GetString());  // UTC+2
+    EXPECT_STREQ("11", winter.FormatGmt("%H").GetString());  // UTC+1
+  }
   tzset();
 }
 

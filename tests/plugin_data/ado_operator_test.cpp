@@ -3,10 +3,10 @@
 
 #include <jet4_writer.h>
 #include <kvplat/codepage.h>
+#include <kvtest_support.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -18,25 +18,13 @@ namespace {
 const std::string kFixtures = KV_FIXTURES_DIR "/access/";
 const char kPassword[] = "7C2841~B9350f!628d%4";
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/kv_adoop_XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 // A small catalogue-like file with the program's own password.
-std::string WriteSample(const fs::path& dir, const std::string& name = "Steelfolio.mdb") {
+std::string WriteSample(const kvtest::TempDir& dir, const std::string& name = "Steelfolio.mdb") {
   catalogue::Table meta{"元信息",
                         {{"1", catalogue::ColumnType::text, 50}, {"2", catalogue::ColumnType::text, 50}},
                         {{"扁钢", "flat"}, {"角钢", "angle"}}};
   catalogue::Table flat{"flat", {{"1", catalogue::ColumnType::text, 50}}, {{"宽度"}, {"20"}, {"25"}}};
-  const std::string path = (dir / name).string();
+  const std::string path = dir / name;
   std::string error;
   EXPECT_TRUE(catalogue::WriteJet4Database(path, {meta, flat}, kPassword, error)) << error;
   return path;
@@ -49,8 +37,8 @@ long CountRows(const _RecordsetPtr& rs) {
 }
 
 TEST(AdoOperator, BuildConnectionStringFillsTheTemplates) {
-  TempDir dir;
-  const std::string path = WriteSample(dir.path);
+  const kvtest::TempDir dir("kv_adoop");
+  const std::string path = WriteSample(dir);
   adoOperator jet(path.c_str(), 0);
   EXPECT_EQ("Admin", jet.GetUser());
   EXPECT_EQ(kPassword, jet.GetPassword());
@@ -73,15 +61,15 @@ TEST(AdoOperator, BuildConnectionStringFillsTheTemplates) {
   EXPECT_EQ("", other.BuildConnectionString(path.c_str(), "Admin", kPassword));
   EXPECT_FALSE(other.GetConnection(path.c_str(), "Admin", kPassword));
   EXPECT_FALSE(other.OpenRecordset("SELECT * FROM flat"));
-  EXPECT_EQ("", jet.BuildConnectionString((dir.path / "missing.mdb").c_str(), "Admin", kPassword));
+  EXPECT_EQ("", jet.BuildConnectionString((dir / "missing.mdb").c_str(), "Admin", kPassword));
   // A string that would pass 1023 characters is refused rather than cut.
   const std::string longPassword(1000, 'p');
   EXPECT_EQ("", jet.BuildConnectionString(path.c_str(), "Admin", longPassword.c_str()));
 }
 
 TEST(AdoOperator, OpensTheCatalogueWithItsOwnPassword) {
-  TempDir dir;
-  const std::string path = WriteSample(dir.path);
+  const kvtest::TempDir dir("kv_adoop");
+  const std::string path = WriteSample(dir);
   adoOperator op(path.c_str(), 0);
   _ConnectionPtr c = op.GetConnection(op.GetPath().c_str(), op.GetUser().c_str(), op.GetPassword().c_str());
   ASSERT_TRUE(c);
@@ -120,20 +108,15 @@ TEST(AdoOperator, OpensTheCatalogueWithItsOwnPassword) {
 }
 
 TEST(AdoOperator, FailuresGiveEmptyResults) {
-  TempDir dir;
-  const std::string path = WriteSample(dir.path);
+  const kvtest::TempDir dir("kv_adoop");
+  const std::string path = WriteSample(dir);
   // Wrong password, missing file, damaged file, another provider's format.
   adoOperator op(path.c_str(), 0);
   EXPECT_FALSE(op.GetConnection(path.c_str(), "Admin", "wrong"));
   EXPECT_TRUE(op.GetConnection(path.c_str(), "Admin", kPassword));  // the slot was left empty
-  adoOperator missing((dir.path / "none.mdb").c_str(), 0);
+  adoOperator missing((dir / "none.mdb").c_str(), 0);
   EXPECT_FALSE(missing.OpenRecordset("SELECT * FROM flat"));
-  const std::string junk = (dir.path / "junk.mdb").string();
-  {
-    std::FILE* f = std::fopen(junk.c_str(), "wb");
-    std::fputs("not a database", f);
-    std::fclose(f);
-  }
+  const std::string junk = dir.Write("junk.mdb", "not a database");
   adoOperator damaged(junk.c_str(), 0);
   EXPECT_FALSE(damaged.OpenRecordset("SELECT * FROM flat"));
   const std::string accdb = kFixtures + "ace12-types.accdb";
@@ -149,9 +132,9 @@ TEST(AdoOperator, FailuresGiveEmptyResults) {
 }
 
 TEST(AdoOperator, AnotherPathClosesEverythingFirst) {
-  TempDir dir;
-  const std::string first = WriteSample(dir.path, "a.mdb");
-  const std::string second = WriteSample(dir.path, "b.mdb");
+  const kvtest::TempDir dir("kv_adoop");
+  const std::string first = WriteSample(dir, "a.mdb");
+  const std::string second = WriteSample(dir, "b.mdb");
   adoOperator op(first.c_str(), 0);
   _RecordsetPtr rs = op.OpenRecordset("SELECT * FROM flat");
   ASSERT_TRUE(rs);
@@ -170,8 +153,8 @@ TEST(AdoOperator, AnotherPathClosesEverythingFirst) {
 }
 
 TEST(AdoOperator, DestroyingWithOpenObjectsClosesThem) {
-  TempDir dir;
-  const std::string path = WriteSample(dir.path);
+  const kvtest::TempDir dir("kv_adoop");
+  const std::string path = WriteSample(dir);
   _ConnectionPtr c;
   _RecordsetPtr rs;
   {

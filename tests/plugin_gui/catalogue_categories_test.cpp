@@ -7,6 +7,7 @@
 
 #include "catalogue_sources.h"
 #include "jet4_writer.h"
+#include "kvtest_support.h"
 #include "sf_dialog.h"
 #include "test_catalogue.h"
 
@@ -24,13 +25,13 @@ wxTreeItemId Child(wxTreeCtrl* tree, wxTreeItemId parent, const wxString& label)
 }
 
 TEST(CatalogueCategories, RowCategoriesLookUpTheWeight) {
-  testing::TempDir dir;
+  const kvtest::TempDir temp("sfgui");
+  const std::string dir = temp.path() + "/";
   {
     std::vector<catalogue::Table> tables;
     std::string error;
     ASSERT_TRUE(catalogue::LoadCatalogue(KV_SOURCE_DIR "/catalogue/data", tables, error)) << error;
-    ASSERT_TRUE(
-        catalogue::WriteJet4Database(dir.path() + "Steelfolio.mdb", tables, "7C2841~B9350f!628d%4", error))
+    ASSERT_TRUE(catalogue::WriteJet4Database(dir + "Steelfolio.mdb", tables, "7C2841~B9350f!628d%4", error))
         << error;
   }
   const struct {
@@ -57,7 +58,7 @@ TEST(CatalogueCategories, RowCategoriesLookUpTheWeight) {
       {L"钢板", L"热轧钢板", L"2.5", {"厚度(mm)", "重量(kg/m2)"}, {"2.5", "19.625"}},
       {L"钢板", L"冷轧钢板", L"0.25", {"厚度(mm)", "重量(kg/m2)"}, {"0.25", "1.9625"}},
   };
-  CSFDialog d(nullptr, {dir.path(), {}});
+  CSFDialog d(nullptr, {dir, {}});
   ASSERT_TRUE(d.Connected());
   EXPECT_EQ(wxID_OK, RunModal(d, [&] {
               for (const auto& c : kCases) {

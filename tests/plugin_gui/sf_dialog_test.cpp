@@ -9,8 +9,6 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include <fstream>
-
 #include "category_tree.h"
 #include "connection_box.h"
 #include "kvtest_support.h"
@@ -33,7 +31,7 @@ class DialogTest : public ::testing::Test {
   kvtest::ScopedEnv registryDir_{"KVLIB_REGISTRY_DIR", registry_.path()};
   void TearDown() override { CSFDialog::SetMessageHook(nullptr); }
 
-  SFDialogOptions Options() const { return {dir_.path(), {}}; }
+  SFDialogOptions Options() const { return {dir_, {}}; }
 
   // The child of parent with this label, or an invalid id.
   static wxTreeItemId Child(wxTreeCtrl* tree, wxTreeItemId parent, const wxString& label) {
@@ -63,17 +61,19 @@ class DialogTest : public ::testing::Test {
     tree->SelectItem(c);
   }
 
-  testing::TempDir dir_;
+  kvtest::TempDir temp_{"sfgui"};
+  // The program folder in directory form, as the dialog takes it.
+  const std::string dir_ = temp_.path() + "/";
   std::vector<wxString> messages_;
 };
 
 TEST_F(DialogTest, OpensOnTheCatalogueWithItsTree) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   CSFDialog d(nullptr, Options());
   EXPECT_TRUE(messages_.empty());
   EXPECT_TRUE(d.Connected());
   EXPECT_EQ(0, d.UseAce());
-  EXPECT_EQ(dir_.path() + "Steelfolio.mdb", d.Database().path);
+  EXPECT_EQ(dir_ + "Steelfolio.mdb", d.Database().path);
 
   wxTreeCtrl* tree = d.Tree();
   const wxTreeItemId root = tree->GetRootItem();
@@ -95,7 +95,7 @@ TEST_F(DialogTest, OpensOnTheCatalogueWithItsTree) {
 }
 
 TEST_F(DialogTest, GeometryFollowsTheTemplateAtEverySize) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   CSFDialog d(nullptr, Options());
   RunModal(d, [&] {
     Select(d, L"扁钢", L"热轧扁钢");
@@ -151,7 +151,7 @@ TEST_F(DialogTest, WithoutADatabaseItSaysSoAndStillOpens) {
   ASSERT_EQ(1u, messages_.size());
   EXPECT_TRUE(messages_[0].StartsWith(L"连接数据库失败！"));
   // It says where the catalogue was looked for.
-  EXPECT_NE(wxNOT_FOUND, messages_[0].Find(FromUtf8(dir_.path() + "Steelfolio.accdb")));
+  EXPECT_NE(wxNOT_FOUND, messages_[0].Find(FromUtf8(dir_ + "Steelfolio.accdb")));
   EXPECT_NE(wxNOT_FOUND, messages_[0].Find(L"Data/Steelfolio.mdb"));
   EXPECT_FALSE(d.Connected());
   EXPECT_EQ(0, d.UseAce());
@@ -164,16 +164,16 @@ TEST_F(DialogTest, WithoutADatabaseItSaysSoAndStillOpens) {
 }
 
 TEST_F(DialogTest, AccdbBesideTheMdbWins) {
-  testing::WriteTestCatalogue(dir_.path());
-  std::ofstream(dir_.path() + "Steelfolio.accdb") << "not a database";
+  testing::WriteTestCatalogue(dir_);
+  kvtest::WriteFile(dir_ + "Steelfolio.accdb", "not a database");
   CSFDialog d(nullptr, Options());
   EXPECT_EQ(1, d.UseAce());
-  EXPECT_EQ(dir_.path() + "Steelfolio.accdb", d.Database().path);
+  EXPECT_EQ(dir_ + "Steelfolio.accdb", d.Database().path);
   EXPECT_EQ(1u, messages_.size());  // the file is no database: the connection fails
 }
 
 TEST_F(DialogTest, SelectingACategoryFillsGridAndPanel) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   CSFDialog d(nullptr, Options());
   EXPECT_EQ(wxID_OK, RunModal(d, [&] {
               Select(d, L"扁钢", L"热轧扁钢");
@@ -225,7 +225,7 @@ TEST_F(DialogTest, SelectingACategoryFillsGridAndPanel) {
 }
 
 TEST_F(DialogTest, PanelEditorsCommitAndTheReadOnlyRowRestoresItsText) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   CSFDialog d(nullptr, Options());
   RunModal(d, [&] {
     Select(d, L"圆钢", L"热轧圆钢");
@@ -279,7 +279,7 @@ TEST_F(DialogTest, PanelEditorsCommitAndTheReadOnlyRowRestoresItsText) {
 }
 
 TEST_F(DialogTest, ReturnAndEscapeDoNothingAndExitCloses) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   CSFDialog d(nullptr, Options());
   bool stillOpen = false;
   const int result = RunModal(d, [&] {
@@ -326,7 +326,7 @@ void ClickPanelValue(LViewGrid* panel, int row) {
 }
 
 TEST_F(DialogTest, TypedSizeShowsTheWeightOfTheSizeShown) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   CSFDialog d(nullptr, Options());
   RunModal(d, [&] {
     d.Raise();
@@ -362,7 +362,7 @@ TEST_F(DialogTest, TypedSizeShowsTheWeightOfTheSizeShown) {
 }
 
 TEST_F(DialogTest, ReturnConfirmsAndEscapeCancelsAnOpenPanelEditor) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   CSFDialog d(nullptr, Options());
   RunModal(d, [&] {
     d.Raise();
@@ -402,7 +402,7 @@ TEST_F(DialogTest, ReturnConfirmsAndEscapeCancelsAnOpenPanelEditor) {
 }
 
 TEST_F(DialogTest, TabReachesThePanelFromTheTree) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   CSFDialog d(nullptr, Options());
   RunModal(d, [&] {
     d.Raise();
@@ -431,7 +431,7 @@ TEST_F(DialogTest, TabReachesThePanelFromTheTree) {
 }
 
 TEST_F(DialogTest, HalfTypedValueStaysWithItsCategory) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   CSFDialog d(nullptr, Options());
   RunModal(d, [&] {
     Select(d, L"扁钢", L"热轧扁钢");
@@ -454,7 +454,7 @@ TEST_F(DialogTest, HalfTypedValueStaysWithItsCategory) {
 }
 
 TEST_F(DialogTest, LookupThatFindsNothingDropsTheHighlight) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   CSFDialog d(nullptr, Options());
   RunModal(d, [&] {
     Select(d, L"圆钢", L"热轧圆钢");
@@ -487,7 +487,7 @@ class PartialSource : public CatalogueSource {
 };
 
 TEST_F(DialogTest, UnreadableTablesClearTheViewsAndSaySo) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   {
     CSFDialog d(nullptr, Options());
     EXPECT_EQ(HeadingText::hint, d.HeadingState().kind);  // the first screen has its hint
@@ -506,7 +506,7 @@ TEST_F(DialogTest, UnreadableTablesClearTheViewsAndSaySo) {
   }
   {
     // Connected, but the category list cannot be read.
-    CSFDialog d(nullptr, {dir_.path(), [](const DatabaseLocation&) {
+    CSFDialog d(nullptr, {dir_, [](const DatabaseLocation&) {
                             return std::make_unique<PartialSource>(RecordTable{});
                           }});
     EXPECT_TRUE(messages_.empty());
@@ -534,7 +534,7 @@ TEST_F(DialogTest, ConnectionFailureBoxIsWholeAndChinese) {
 }
 
 TEST_F(DialogTest, ColumnsFitTheirHeadingsAlignNumbersAndCanBeWidened) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   CSFDialog d(nullptr, Options());
   Select(d, L"扁钢", L"热轧扁钢");
   LViewG* grid = d.Grid();
@@ -550,7 +550,7 @@ TEST_F(DialogTest, ColumnsFitTheirHeadingsAlignNumbersAndCanBeWidened) {
 }
 
 TEST_F(DialogTest, ColumnsWidenByDraggingTheirHeadingBorder) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   CSFDialog d(nullptr, Options());
   RunModal(d, [&] {
     d.Raise();
@@ -582,7 +582,7 @@ TEST_F(DialogTest, ColumnsWidenByDraggingTheirHeadingBorder) {
 }
 
 TEST_F(DialogTest, FilterNarrowsTheTree) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   CSFDialog d(nullptr, Options());
   wxTreeCtrl* tree = d.Tree();
   d.Filter()->SetValue(L"圆");  // as typing does
@@ -599,7 +599,7 @@ TEST_F(DialogTest, FilterNarrowsTheTree) {
 }
 
 TEST_F(DialogTest, CopyAndExportTheShownTable) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   CSFDialog d(nullptr, Options());
   RunModal(d, [&] {
     Select(d, L"扁钢", L"热轧扁钢");
@@ -622,13 +622,13 @@ TEST_F(DialogTest, CopyAndExportTheShownTable) {
     d.EndModal(wxID_OK);
   });
 
-  const std::string csv = dir_.path() + "flats.csv";
+  const std::string csv = dir_ + "flats.csv";
   kvtest::WriteFile(csv, "old");
   ASSERT_TRUE(d.ExportCsv(FromUtf8(csv)));
   const std::string written = kvtest::ReadFile(csv);
   EXPECT_EQ(0u, written.find("\xEF\xBB\xBF边宽(mm)\\厚度(mm),3,4,5\r\n10,0.24,0.31,\r\n"));
   EXPECT_FALSE(wxFileExists(FromUtf8(csv + ".part")));
-  EXPECT_FALSE(d.ExportCsv(FromUtf8(dir_.path() + "no/such/folder/x.csv")));
+  EXPECT_FALSE(d.ExportCsv(FromUtf8(dir_ + "no/such/folder/x.csv")));
 }
 
 TEST(TablePrintout, DrawsEveryRowOverItsPages) {
@@ -656,7 +656,7 @@ TEST(TablePrintout, DrawsEveryRowOverItsPages) {
 }
 
 TEST_F(DialogTest, LengthCalculatorFollowsThePanel) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   CSFDialog d(nullptr, Options());
   Select(d, L"扁钢", L"热轧扁钢");
   d.Panel()->UserEdit(0, L"20");
@@ -671,7 +671,7 @@ TEST_F(DialogTest, LengthCalculatorFollowsThePanel) {
 }
 
 TEST_F(DialogTest, RemembersWindowCategoryAndSplitForTheNextRun) {
-  testing::WriteTestCatalogue(dir_.path());
+  testing::WriteTestCatalogue(dir_);
   wxRect saved;
   int left = 0;
   {

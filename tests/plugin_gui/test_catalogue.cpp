@@ -7,8 +7,6 @@
 #include <wx/utils.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "jet4_writer.h"
@@ -65,17 +63,6 @@ void WriteTestCatalogue(const std::string& dir) {
   std::string error;
   ASSERT_TRUE(catalogue::WriteJet4Database(dir + "Steelfolio.mdb", tables, "7C2841~B9350f!628d%4", error))
       << error;
-}
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "sfgui.XXXXXX").string();
-  const char* made = mkdtemp(pattern.data());
-  path_ = made ? std::string(made) + "/" : std::string();
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
 void Pump(int ms) {

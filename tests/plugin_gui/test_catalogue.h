@@ -15,17 +15,6 @@ namespace steelfolio::testing {
 // in the metadata whose table is missing.
 void WriteTestCatalogue(const std::string& dir);
 
-// A fresh temporary folder in directory form, removed by the destructor.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // Shows dialog modally, runs steps inside its loop, then ends it; a watchdog ends it after
 // timeoutMs and fails the test. Returns ShowModal's result.
 int RunModal(wxDialog& dialog, const std::function<void()>& steps, int timeoutMs = 15000);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "connection_box.h"
+#include "kvtest_support.h"
 #include "sf_dialog.h"
 
 namespace {
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
   int status = 1;
   if (screen == "failure") {
     // A program folder without a catalogue: the box comes up while the dialog is built.
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "viewer_screenshot_empty";
+    const kvtest::TempDir empty("viewer_screenshot");
     std::filesystem::create_directories(empty / "bin");
     wxTimer shoot;
     shoot.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
         }
     });
     shoot.StartOnce(700);
-    steelfolio::CSFDialog dialog(nullptr, {(empty / "bin").string() + "/", {}});
+    steelfolio::CSFDialog dialog(nullptr, {empty / "bin/", {}});
   } else {
     steelfolio::CSFDialog dialog(nullptr, {std::string(KV_PROGRAM_DIR) + "/", {}});
     dialog.SetSize(1000, 660);

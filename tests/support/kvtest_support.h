@@ -49,4 +49,8 @@ std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
+// The names in a folder (without "." and ".."), sorted; throws std::runtime_error naming the folder
+// when it cannot be read. Tests use it to check that nothing was left beside a file.
+std::vector<std::string> ListDir(const std::string& folder);
+
 }  // namespace kvtest
