@@ -1,5 +1,6 @@
 // Code pages through iconv: the process's ANSI and OEM code pages, whole-text and buffer
-// conversions, and the narrow <-> UTF-8 file-name boundary. The only file that includes <iconv.h>.
+// conversions (the latter through tables built from iconv where the code page allows), and the
+// narrow <-> UTF-8 file-name boundary. The only file that includes <iconv.h>.
 #include "kvplat/codepage.h"
 
 #include <kvplat/win32types.h>
@@ -11,9 +12,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
+
+#include "codepage_tables.h"
 
 namespace kvplat {
 namespace {
@@ -211,7 +216,125 @@ bool Recode(const std::string& to, const std::string& from, std::string_view in,
   return true;
 }
 
+using core_internal::NarrowToWideTable;
+using core_internal::TableScan;
+using core_internal::WideToNarrowTable;
+
+std::atomic<bool> gTablesEnabled{true};
+
+// iconv's answer for one code point alone, for the wide-to-narrow table.
+int EncodeOne(iconv_t cd, wchar_t c, unsigned char* out) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* ip = reinterpret_cast<char*>(&c);
+  size_t il = sizeof c;
+  char* op = reinterpret_cast<char*>(out);
+  size_t ol = 4;
+  if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1))
+    return errno == EILSEQ && il == sizeof c ? 0 : -1;
+  if (il != 0 || iconv(cd, nullptr, nullptr, &op, &ol) == static_cast<size_t>(-1)) return -1;
+  return static_cast<int>(4 - ol);
+}
+
+// iconv's answer for one or two bytes alone, for the narrow-to-wide table.
+NarrowToWideTable::Decoded DecodeOne(iconv_t cd, const unsigned char* bytes, size_t len, wchar_t& unit) {
+  using Decoded = NarrowToWideTable::Decoded;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* ip = reinterpret_cast<char*>(const_cast<unsigned char*>(bytes));
+  size_t il = len;
+  wchar_t out[2];
+  char* op = reinterpret_cast<char*>(out);
+  size_t ol = sizeof out;
+  if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) {
+    int err = errno;
+    if (il != len || ol != sizeof out) return Decoded::kOther;
+    if (err == EILSEQ) return Decoded::kInvalid;
+    if (err == EINVAL) return Decoded::kIncomplete;
+    return Decoded::kOther;
+  }
+  if (il != 0 || ol != sizeof out - sizeof(wchar_t)) return Decoded::kOther;
+  unit = out[0];
+  return Decoded::kChar;
+}
+
+std::unique_ptr<const WideToNarrowTable> BuildWideTable(unsigned cp) {
+  iconv_t cd = iconv_open(IconvName(cp).c_str(), kWideName);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
+  auto table =
+      WideToNarrowTable::Build([cd](wchar_t c, unsigned char* out) { return EncodeOne(cd, c, out); });
+  iconv_close(cd);
+  return table;
+}
+
+std::unique_ptr<const NarrowToWideTable> BuildNarrowTable(unsigned cp) {
+  iconv_t cd = iconv_open(kWideName, IconvName(cp).c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
+  auto table = NarrowToWideTable::Build([cd](const unsigned char* bytes, size_t len, wchar_t& unit) {
+    return DecodeOne(cd, bytes, len, unit);
+  });
+  iconv_close(cd);
+  return table;
+}
+
+template <typename Table>
+struct LazyTable {
+  std::once_flag once;
+  std::unique_ptr<const Table> table;  // null: the code page keeps the iconv route
+};
+
+struct CodePageTables {
+  LazyTable<WideToNarrowTable> wide;
+  LazyTable<NarrowToWideTable> narrow;
+};
+
+// The tables of a code page, built on first use and kept for the process (never freed, so that a
+// conversion still running in another thread while the process ends has them). Only code pages
+// of one or two bytes a character come here, so there are a handful at most.
+CodePageTables& TablesOf(unsigned cp) {
+  static auto* mutex = new std::mutex;
+  static auto* all = new std::map<unsigned, std::unique_ptr<CodePageTables>>;
+  std::lock_guard<std::mutex> lock(*mutex);
+  std::unique_ptr<CodePageTables>& slot = (*all)[cp];
+  if (slot == nullptr) slot = std::make_unique<CodePageTables>();
+  return *slot;
+}
+
+// The table of a resolved code page, or null: iconv answers. Each thread remembers the last one.
+template <typename Table>
+const Table* TableFor(unsigned cp, LazyTable<Table> CodePageTables::*member,
+                      std::unique_ptr<const Table> (*build)(unsigned)) {
+  unsigned widest = MaxCharBytes(cp);
+  if (!gTablesEnabled.load(std::memory_order_relaxed) || (widest != 1 && widest != 2)) return nullptr;
+  thread_local unsigned lastCp = 0;  // never a resolved code page
+  thread_local const Table* last = nullptr;
+  if (cp != lastCp) {
+    LazyTable<Table>& lazy = TablesOf(cp).*member;
+    std::call_once(lazy.once, [&] { lazy.table = build(cp); });
+    last = lazy.table.get();
+    lastCp = cp;
+  }
+  return last;
+}
+
+const WideToNarrowTable* WideTableFor(unsigned cp) {
+  return TableFor(cp, &CodePageTables::wide, BuildWideTable);
+}
+
+const NarrowToWideTable* NarrowTableFor(unsigned cp) {
+  return TableFor(cp, &CodePageTables::narrow, BuildNarrowTable);
+}
+
 }  // namespace
+
+namespace core_internal {
+
+void SetConversionTablesEnabled(bool on) { gTablesEnabled.store(on, std::memory_order_relaxed); }
+
+bool HasConversionTables(unsigned codePage) {
+  unsigned cp = Resolve(codePage);
+  return WideTableFor(cp) != nullptr && NarrowTableFor(cp) != nullptr;
+}
+
+}  // namespace core_internal
 
 // Hebrew (1255) and Vietnamese (1258) are left out: iconv writes some precomposed characters there
 // as a base letter and a combining mark, two bytes for one character.
@@ -257,15 +380,29 @@ bool WideToMultiByte(unsigned codePage, std::wstring_view in, std::string& out) 
   return WideToNarrow(codePage, in, true, {}, out, nullptr);
 }
 
-// Code pages without shift states have a bound on the result (a unit per byte; widest bytes per
-// unit): the text is converted once, straight into dst when dst has that much room, else into a
-// scratch buffer of that size and copied when it fits. Other code pages go through a string.
+// Code pages with a table (one or two bytes a character): one pass straight into dst when dst has
+// room for the longest result, else a pass that sizes the result and, when it fits, one that
+// writes it. Other code pages without shift states have the same bound (a unit per byte; widest
+// bytes per unit): iconv converts once, straight into dst when dst has that much room, else into a
+// scratch buffer of that size copied when it fits. The rest go through a string.
 int MultiByteToWideChar(unsigned codePage, unsigned flags, const char* src, int srcLen, wchar_t* dst,
                         int dstLen) {
   if (src == nullptr || srcLen == 0 || srcLen < -1 || dstLen < 0) return 0;
   if (dstLen > 0 && dst == nullptr) return 0;
   size_t n = srcLen == -1 ? std::strlen(src) + 1 : static_cast<size_t>(srcLen);
   bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
+  if (const NarrowToWideTable* table = NarrowTableFor(Resolve(codePage))) {
+    bool direct = dstLen > 0 && n <= static_cast<size_t>(dstLen);
+    size_t units = 0;
+    if (direct)
+      return table->Write(src, n, strict, dst, units) == TableScan::kDone ? static_cast<int>(units) : 0;
+    if (table->Measure(src, n, strict, units) != TableScan::kDone || units > static_cast<size_t>(INT_MAX))
+      return 0;
+    if (dstLen == 0) return static_cast<int>(units);
+    if (units > static_cast<size_t>(dstLen)) return 0;
+    (void)table->Write(src, n, strict, dst, units);
+    return static_cast<int>(units);
+  }
   if (MaxCharBytes(Resolve(codePage)) != 0) {
     iconv_t cd = tCache.Get(kWideName, IconvName(Resolve(codePage)));
     if (cd == nullptr) return 0;
@@ -305,10 +442,31 @@ int WideCharToMultiByte(unsigned codePage, unsigned flags, const wchar_t* src, i
   bool strict = (flags & WC_ERR_INVALID_CHARS) != 0;
   bool used = false;
   if (size_t widest = MaxCharBytes(Resolve(codePage)); widest != 0) {
-    iconv_t cd = tCache.Get(IconvName(Resolve(codePage)), kWideName);
-    if (cd == nullptr) return 0;
     size_t bound = srcLen == -1 ? (n - 1) * widest + 1 : n * widest;  // a terminator takes one byte
     bool direct = dstLen > 0 && bound <= static_cast<size_t>(dstLen);
+    if (const WideToNarrowTable* table = WideTableFor(Resolve(codePage))) {
+      size_t bytes = 0;
+      // Without the strict flag a cheap bound that fits lets the text be written in one pass: no
+      // character can make it fail then.
+      if (!direct && dstLen > 0 && !strict && table->Bound(src, n, bytes) &&
+          bytes <= static_cast<size_t>(dstLen))
+        direct = true;
+      TableScan scan = direct ? table->Write(src, n, strict, def[0], dst, bytes, used)
+                              : table->Measure(src, n, strict, bytes, used);
+      if (scan == TableScan::kUnmappable) return 0;
+      if (scan == TableScan::kDone) {
+        if (bytes > static_cast<size_t>(INT_MAX)) return 0;
+        if (!direct && dstLen > 0) {
+          if (bytes > static_cast<size_t>(dstLen)) return 0;
+          (void)table->Write(src, n, strict, def[0], dst, bytes, used);
+        }
+        if (usedDefault != nullptr) *usedDefault = used;
+        return static_cast<int>(bytes);
+      }
+      used = false;  // a character outside the table: iconv answers for the whole text
+    }
+    iconv_t cd = tCache.Get(IconvName(Resolve(codePage)), kWideName);
+    if (cd == nullptr) return 0;
     std::unique_ptr<char[]> scratch(direct ? nullptr : new char[bound]);
     char* out = direct ? dst : scratch.get();
     long bytes = RunInto(cd, reinterpret_cast<const char*>(src), n * sizeof(wchar_t), sizeof(wchar_t), strict,

@@ -37,6 +37,8 @@ unsigned MaxCharBytes(unsigned codePage);
 // too small (nothing is written then), or, with the *_ERR_INVALID_CHARS flag, a sequence that does
 // not convert. Without that flag a byte sequence that does not convert becomes U+FFFD, and a wide
 // character without a mapping becomes defaultChar (or '?'); *usedDefault reports the latter.
+// Code pages of one or two bytes a character are answered by tables made once per process from
+// iconv's own conversions, with the same results (codepage_tables.h; about 190 KiB a code page).
 int MultiByteToWideChar(unsigned codePage, unsigned flags, const char* src, int srcLen, wchar_t* dst,
                         int dstLen);
 int WideCharToMultiByte(unsigned codePage, unsigned flags, const wchar_t* src, int srcLen, char* dst,
