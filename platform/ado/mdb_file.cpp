@@ -318,6 +318,12 @@ class TableReader {
     // libmdb walks the usage map without checking that it was read: a table whose map is
     // missing or shorter than its header has no pages we can find.
     if (!PagesAreReachable(table_)) return true;
+    // libmdb ends the walk quietly at a page it can not read: the rows after a cut would go
+    // missing without a word.
+    if (const uint32_t outside = ListedPageOutsideFile()) {
+      error_ = "the table's map lists page " + std::to_string(outside) + ", which lies outside the file";
+      return false;
+    }
     mdb_rewind_table(table_);
     // The usage map lists the pages; a page that is listed twice would loop for ever.
     for (unsigned pages = 0; mdb_read_next_dpg(table_) > 0; ++pages) {
@@ -346,6 +352,18 @@ class TableReader {
 
  private:
   enum class RowStatus { ok, skipped, damaged };
+
+  // The first page the table's map lists at or past the end of the file; 0 when there is none,
+  // or when the map is of a kind libmdb can only search page by page.
+  uint32_t ListedPageOutsideFile() {
+    guint32 from = 0;
+    for (;;) {
+      const gint32 next = mdb_map_find_next(mdb_, table_->usage_map, table_->map_sz, from);
+      if (next <= 0 || static_cast<guint32>(next) <= from) return 0;
+      if (static_cast<uint32_t>(next) >= pages_.pageCount) return static_cast<uint32_t>(next);
+      from = static_cast<guint32>(next);
+    }
+  }
 
   RowStatus ReadRow(int start, size_t len, int pgSize) {
     const int n = mdb_crack_row(table_, start, len, fields_.data());
@@ -487,6 +505,7 @@ class CatalogueSink : public RowSink {
     }
   }
   void Row(const std::vector<Cell>& cells) override {
+    ++rows_;
     if (id_ < 0 || name_ < 0 || type_ < 0) return;
     const Cell& id = cells[id_];
     const Cell& name = cells[name_];
@@ -504,17 +523,24 @@ class CatalogueSink : public RowSink {
     std::memcpy(e->object_name, name.s.data(), std::min(name.s.size(), sizeof e->object_name - 1));
     out_.push_back(std::move(e));
   }
+  // Rows read, of any kind of object.
+  size_t rows() const { return rows_; }
 
  private:
   MdbHandle* mdb_;
   std::vector<std::unique_ptr<MdbCatalogEntry>>& out_;
   int id_ = -1, name_ = -1, type_ = -1, flags_ = -1;
+  size_t rows_ = 0;
 };
 
 // Reads the catalogue table at page 2 with the same checked row reader as any table.
 // libmdb's own catalogue reader also decodes every object's property blob, and a damaged
 // blob makes it loop and allocate without end; the properties are not needed here.
-bool ReadCatalogue(MdbHandle* mdb, size_t fileSize, std::vector<std::unique_ptr<MdbCatalogEntry>>& out) {
+// A catalogue lists at least itself: one that yields no row at all was not read, whatever
+// libmdb said, and the file is refused rather than shown as a database without tables.
+// False when it can not be read; why then says what failed.
+bool ReadCatalogue(MdbHandle* mdb, size_t fileSize, std::vector<std::unique_ptr<MdbCatalogEntry>>& out,
+                   std::string& why) {
   MdbCatalogEntry entry;
   std::memset(&entry, 0, sizeof entry);
   entry.mdb = mdb;
@@ -522,16 +548,26 @@ bool ReadCatalogue(MdbHandle* mdb, size_t fileSize, std::vector<std::unique_ptr<
   entry.table_pg = 2;
   std::strcpy(entry.object_name, "MSysObjects");
   MdbTableDef* table = mdb_read_table(&entry);
-  if (!table) return false;
+  if (!table) {
+    why = "its definition can not be read";
+    return false;
+  }
   bool ok = false;
-  if (PagesAreReachable(table)) {
+  if (!PagesAreReachable(table)) {
+    why = "its map of pages can not be read";
+  } else {
     TableReader reader(mdb, table, fileSize, false);
     std::vector<ColumnInfo> columns;
     if (reader.Columns(columns)) {
       CatalogueSink sink(mdb, out);
       sink.Columns(columns);
       ok = reader.Rows(sink);
+      if (ok && sink.rows() == 0) {
+        why = "it has no rows";
+        ok = false;
+      }
     }
+    if (!ok && why.empty()) why = reader.error();
   }
   mdb_free_tabledef(table);
   return ok;
@@ -568,8 +604,9 @@ std::unique_ptr<MdbFile> MdbFile::Open(std::vector<uint8_t> image, std::string& 
     error = "the file is too short to be a database";
     return nullptr;
   }
-  if (!ReadCatalogue(impl->mdb, impl->image.size(), impl->tables)) {
-    error = WithLibmdbMessage("the catalogue of the database can not be read");
+  std::string why;
+  if (!ReadCatalogue(impl->mdb, impl->image.size(), impl->tables, why)) {
+    error = WithLibmdbMessage("the file is damaged, its catalogue can not be read: " + why);
     return nullptr;
   }
   return std::unique_ptr<MdbFile>(new MdbFile(std::move(impl)));

@@ -74,7 +74,8 @@ class RowSink {
 class MdbFile {
  public:
   // Opens a database image held in memory (the object keeps the bytes). Null when libmdb
-  // does not accept it; error then says why.
+  // does not accept it or the system catalogue can not be read whole (a page its map lists lies
+  // outside the file, or it yields no row at all); error then says why.
   static std::unique_ptr<MdbFile> Open(std::vector<uint8_t> image, std::string& error);
   ~MdbFile();
   MdbFile(const MdbFile&) = delete;
@@ -85,9 +86,9 @@ class MdbFile {
 
   enum class ReadStatus { ok, no_table, damaged };
   // Reads every row of the user table named name (ignoring case) into sink. Rows that are not
-  // laid out within their page are skipped; a damaged table definition or value (a long value
-  // whose references do not hold, a numeric that does not fit a decimal) fails, and error then
-  // says what is damaged.
+  // laid out within their page are skipped; a damaged table definition, a data page the table's
+  // map lists outside the file, or a damaged value (a long value whose references do not hold, a
+  // numeric that does not fit a decimal) fails, and error then says what is damaged.
   ReadStatus ReadTable(const std::string& nameUtf8, RowSink& sink, std::string& error) const;
 
  private:

@@ -144,6 +144,10 @@ TEST(SteelfolioCli, DamagedCatalogueSaysWhatFailed) {
     EXPECT_TRUE(Contains(run.err, "steelfolio: cannot ")) << run.err;
     EXPECT_TRUE(Contains(run.err, name)) << run.err;
   }
+  // Cut before its catalogue's rows, the file does not open: it is damaged, not a catalogue
+  // without categories.
+  const Outcome cut = Steelfolio({"list", "--db", dir / "cut.mdb"});
+  EXPECT_TRUE(Contains(cut.err, "cannot open " + dir / "cut.mdb" + ": the file is damaged")) << cut.err;
   // Another catalogue by path, with its password given; also under a name the ANSI code page
   // cannot write.
   for (const char* name : {"其他.mdb", "\xF0\x9F\x98\x80 한국.mdb"}) {

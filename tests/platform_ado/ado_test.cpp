@@ -574,6 +574,17 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int k = 0; k < 4; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * k));
 }
 
+uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
+  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+// Offset in the file of the row a pointer (page << 8 | index) names.
+size_t RowAt(const std::vector<uint8_t>& b, uint32_t pointer) {
+  const size_t page = pointer >> 8;
+  const size_t entry = page * 4096 + 14 + 2 * (pointer & 0xFF);
+  return page * 4096 + ((b[entry] | b[entry + 1] << 8) & 0x1FFF);
+}
+
 // First page of the given type other than skip (4096-byte pages).
 size_t FindPage(const std::vector<uint8_t>& b, uint8_t type, size_t skip) {
   for (size_t pg = 1; (pg + 1) * 4096 <= b.size(); ++pg)
@@ -644,9 +655,18 @@ TEST(AdoDamaged, BrokenFilesFailOrReadWhatIsThereWithoutCrashing) {
          b[tdef * 4096 + 46] = 0xFF;
        },
        "1 tables, fails"},
+      {"table's map lists pages past the end",
+       [&](auto& b) {
+         Put32(b, RowAt(b, Get32(b, tdef * 4096 + 55)) + 1, static_cast<uint32_t>(b.size() / 4096));
+       },
+       "1 tables, fails"},
+      {"catalogue page holds no rows", [](auto& b) { b[b.size() - 4096 + 12] = b[b.size() - 4096 + 13] = 0; },
+       "refused"},
       {"cut after the header", [](auto& b) { b.resize(4096); }, "refused"},
       {"cut inside the catalogue", [](auto& b) { b.resize(2 * 4096 + 100); }, "refused"},
-      {"cut before the table's pages", [&](auto& b) { b.resize(tdef * 4096); }, "0 tables"},
+      // The catalogue's rows come last: a file cut anywhere before them has no readable
+      // catalogue and is refused, not opened as a database without tables.
+      {"cut before the table's pages", [&](auto& b) { b.resize(tdef * 4096); }, "refused"},
       {"empty file", [](auto& b) { b.clear(); }, "refused"},
   };
   for (const auto& c : cases) {
@@ -656,6 +676,36 @@ TEST(AdoDamaged, BrokenFilesFailOrReadWhatIsThereWithoutCrashing) {
     const std::string path = dir / "bad.mdb";
     WriteBytes(path, bytes);
     EXPECT_EQ(c.outcome, ReadEverything(path));
+  }
+}
+
+// A file whose catalogue can not be read does not open, and the thread's last-error text says why
+// (the command line prints it; the viewer says the file is damaged).
+TEST(AdoDamaged, UnreadableCatalogueRefusesTheFileAndSaysWhy) {
+  catalogue::Table t{"t", {{"id", catalogue::ColumnType::long_integer}}, {{"1"}, {"2"}}};
+  std::string error;
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(catalogue::BuildJet4Database({t}, "", image, error)) << error;
+  const size_t tdef = FindPage(image, 0x02, 2);
+  const struct {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* says;
+  } cases[] = {
+      {"cut before the catalogue's rows", [&](auto& b) { b.resize(tdef * 4096); }, "lies outside the file"},
+      {"catalogue without rows", [](auto& b) { b[b.size() - 4096 + 12] = b[b.size() - 4096 + 13] = 0; },
+       "it has no rows"},
+  };
+  kvtest::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = image;
+    c.damage(bytes);
+    WriteBytes(dir / "cut.mdb", bytes);
+    EXPECT_EQ(E_FAIL, TryOpen(Cs(kJet, dir / "cut.mdb")));
+    const std::string why = kvplat::LastErrorText();
+    EXPECT_NE(why.find("the file is damaged, its catalogue can not be read: "), std::string::npos) << why;
+    EXPECT_NE(why.find(c.says), std::string::npos) << why;
   }
 }
 
@@ -684,10 +734,6 @@ TEST(AdoDamaged, FilesThatCrashedLibmdbAreRefusedOrRead) {
   EXPECT_EQ(2u, ReadAll(Query(c, "SELECT * FROM Table1")).size());
 }
 
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-
 // Offset of the 12-byte header of a long value: its first word (length and kind) is `word`, its
 // last is zero. The test files are small enough for that to be unique.
 size_t FindLongValue(const std::vector<uint8_t>& b, uint32_t word) {
@@ -701,13 +747,6 @@ size_t FindLongValue(const std::vector<uint8_t>& b, uint32_t word) {
   }
   EXPECT_EQ(1, count) << std::hex << word;
   return found;
-}
-
-// Offset in the file of the row a pointer (page << 8 | index) names.
-size_t RowAt(const std::vector<uint8_t>& b, uint32_t pointer) {
-  const size_t page = pointer >> 8;
-  const size_t entry = page * 4096 + 14 + 2 * (pointer & 0xFF);
-  return page * 4096 + ((b[entry] | b[entry + 1] << 8) & 0x1FFF);
 }
 
 // One byte patched at a time, each long-value reference that can go wrong does: the connection

@@ -129,6 +129,12 @@ TEST_F(CatalogueTables, ViewerSourceReadsTheSameTables) {
     EXPECT_EQ(viaReader.records, viaSource.records);
   }
   EXPECT_FALSE(steelfolio::OpenCatalogue({dir_ / "missing.mdb", 0})->Connected());
+  // A file cut before its catalogue's rows does not connect (the viewer then says it is damaged)
+  // instead of connecting to a database without tables.
+  std::vector<uint8_t> bytes = kvtest::ReadBytes(path_);
+  bytes.resize(3 * 4096);
+  kvtest::WriteBytes(dir_ / "cut.mdb", bytes);
+  EXPECT_FALSE(steelfolio::OpenCatalogue({dir_ / "cut.mdb", 0})->Connected());
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 // - Only user tables can be read. Memo fields read whole as text, OLE object fields as byte arrays;
 //   a long value whose references do not hold (a chain that comes back to a page, runs past the
 //   file or past its declared size) and a numeric value that does not fit a DECIMAL are damage.
+// - A file whose system catalogue can not be read whole (a file cut short) does not open, rather
+//   than opening as a database without tables; a table whose data pages lie outside the file
+//   fails its query instead of giving the rows before the cut.
 // - Damage raises E_FAIL; the connection's GetErrorDescription() then says what is damaged.
 //   libmdb's own messages never reach the program's stdout or stderr: they end up there too.
 #pragma once
