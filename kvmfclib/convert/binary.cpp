@@ -21,6 +21,9 @@
 
 namespace {
 
+using kvmfclib::convert_internal::IsByteArray;
+using kvmfclib::convert_internal::WideToAnsi;
+
 // A byte array holding the bytes, as a variant.
 _variant_t ByteArray(const void* data, size_t count) {
   if (count > ULONG_MAX) _com_issue_error(E_OUTOFMEMORY);
@@ -36,7 +39,7 @@ _variant_t ByteArray(const void* data, size_t count) {
 // The first count bytes of a byte-array variant; false when the variant is not a byte array.
 // count must not exceed the array's size (checked by the callers).
 bool CopyBytes(const VARIANT& var, size_t count, void* to) {
-  if (!kvmfc::IsByteArray(var, nullptr)) return false;
+  if (!IsByteArray(var, nullptr)) return false;
   void* data = nullptr;
   if (FAILED(SafeArrayAccessData(var.parray, &data))) _com_issue_error(E_UNEXPECTED);
   if (count != 0) std::memcpy(to, data, count);
@@ -116,7 +119,7 @@ _variant_t FileToBinary(const char* path) {
 int BinaryToFile(_variant_t var, LONG count, const char* path) {
   if (count <= 0) return 0;
   size_t elements = 0;
-  bool isArray = kvmfc::IsByteArray(var, &elements);
+  bool isArray = IsByteArray(var, &elements);
   if (isArray && static_cast<size_t>(count) > elements) return 0;
   std::vector<char> bytes;
   if (isArray) {
@@ -158,7 +161,7 @@ int BinaryToFile(_variant_t var, LONG count, const char* path) {
 int BinaryToChar(_variant_t var, LONG count, char* buf, ULONG size) {
   if (size < static_cast<ULONG>(count)) return 0;
   size_t elements = 0;
-  if (!kvmfc::IsByteArray(var, &elements)) return 1;
+  if (!IsByteArray(var, &elements)) return 1;
   if (count < 0 || static_cast<size_t>(count) > elements || buf == nullptr) return 0;
   try {
     CopyBytes(var, static_cast<size_t>(count), buf);
@@ -171,7 +174,7 @@ int BinaryToChar(_variant_t var, LONG count, char* buf, ULONG size) {
 
 void CharToBinary(const wchar_t* text, VARIANT* out) {
   if (out == nullptr) return;
-  std::string bytes = kvmfc::WideToAnsi(text);
+  std::string bytes = WideToAnsi(text);
   _variant_t array = ByteArray(bytes.data(), bytes.size());
   *out = array.Detach();
 }

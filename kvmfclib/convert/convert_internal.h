@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace kvmfc {
+namespace kvmfclib::convert_internal {
 
 // Wide text up to its terminator in the ANSI code page; characters without a mapping become '?'.
 // A null pointer gives "". Throws _com_error when the code page can't convert at all.
@@ -19,4 +19,4 @@ std::string StringRowText(const VARIANT& var);
 // Whether the variant is a byte array, and its element count.
 bool IsByteArray(const VARIANT& var, size_t* count);
 
-}  // namespace kvmfc
+}  // namespace kvmfclib::convert_internal

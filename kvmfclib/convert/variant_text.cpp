@@ -12,7 +12,7 @@
 
 #include "convert_internal.h"
 
-namespace kvmfc {
+namespace kvmfclib::convert_internal {
 
 std::string WideToAnsi(const wchar_t* text) {
   if (text == nullptr || *text == L'\0') return std::string();
@@ -41,9 +41,11 @@ bool IsByteArray(const VARIANT& var, size_t* count) {
   return true;
 }
 
-}  // namespace kvmfc
+}  // namespace kvmfclib::convert_internal
 
 namespace {
+
+using kvmfclib::convert_internal::StringRowText;
 
 CString Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 CString Printf(const char* format, ...) {
@@ -110,7 +112,7 @@ CString var2Str(const _variant_t& var) {
     case VT_DATE: return COleDateTime(var.date).Format("%Y-%m-%d %H:%M:%S");
     case VT_BSTR:
     case VT_LPSTR:
-    case VT_LPWSTR: return CString(kvmfc::StringRowText(var));
+    case VT_LPWSTR: return CString(StringRowText(var));
     case VT_BOOL: return CString(var.boolVal != 0 ? "TRUE" : "FALSE");
     case VT_BLOB:
     case VT_BLOB_OBJECT:
@@ -136,7 +138,7 @@ int var2Int(const _variant_t& var) {
     case VT_R4: return TruncToInt32(var.fltVal);
     case VT_R8: return TruncToInt32(var.dblVal);
     default:
-      if (IsStringRow(var.vt)) return AtoI32(kvmfc::StringRowText(var));
+      if (IsStringRow(var.vt)) return AtoI32(StringRowText(var));
       return 0;
   }
 }
@@ -155,7 +157,7 @@ LONG var2Long(const _variant_t& var) {
     case VT_CY:
     case VT_DECIMAL: return Converted(var, VT_I4).lVal;
     default:
-      if (IsStringRow(var.vt)) return AtoI32(kvmfc::StringRowText(var));
+      if (IsStringRow(var.vt)) return AtoI32(StringRowText(var));
       return 0;
   }
 }
@@ -175,7 +177,7 @@ double var2Double(const _variant_t& var) {
     case VT_CY:
     case VT_DECIMAL: return Converted(var, VT_R8).dblVal;
     default:
-      if (IsStringRow(var.vt)) return AtoF(kvmfc::StringRowText(var));
+      if (IsStringRow(var.vt)) return AtoF(StringRowText(var));
       return 0.0;
   }
 }

@@ -25,13 +25,16 @@ namespace KvLib::Encrypt::Md5 {
 
 namespace {
 
+using kvmfclib::ui_internal::FromGtkText;
+using kvmfclib::ui_internal::ToGtkText;
+
 const wchar_t kCaption[] = L"MD5 校验工具";
 // Files from this size on show their progress; the digest runs a slice at a time in between.
 constexpr uint64_t kProgressFrom = 64ull << 20;
 constexpr uint64_t kSlice = 8ull << 20;
 
-wxString ToWx(const CString& ansi) { return wxString::FromUTF8(kvmfc::ui::ToGtkText(ansi.str())); }
-CString FromWx(const wxString& text) { return CString(kvmfc::ui::FromGtkText(text.utf8_str())); }
+wxString ToWx(const CString& ansi) { return wxString::FromUTF8(ToGtkText(ansi.str())); }
+CString FromWx(const wxString& text) { return CString(FromGtkText(text.utf8_str())); }
 
 // The window's icon (resource 128): a document with a check mark, drawn at 16 and 32 pixels.
 wxIconBundle CreateMd5Icons() {

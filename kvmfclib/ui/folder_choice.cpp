@@ -2,7 +2,7 @@
 
 #include <kvplat/afx.h>
 
-namespace kvmfc::ui {
+namespace kvmfclib::ui_internal {
 
 std::string FolderDialogCaption(const std::string& title) { return title.empty() ? "Select Folder" : title; }
 
@@ -24,4 +24,4 @@ FolderChoice ChooseFolder(const std::string& comboText, const std::string& selec
   return choice;
 }
 
-}  // namespace kvmfc::ui
+}  // namespace kvmfclib::ui_internal

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-namespace kvmfc::ui {
+namespace kvmfclib::ui_internal {
 
 // The caption: the title given, or "Select Folder" for an empty one.
 std::string FolderDialogCaption(const std::string& title);
@@ -22,4 +22,4 @@ struct FolderChoice {
 FolderChoice ChooseFolder(const std::string& comboText, const std::string& selection,
                           const std::function<bool(const std::string&)>& isDir);
 
-}  // namespace kvmfc::ui
+}  // namespace kvmfclib::ui_internal

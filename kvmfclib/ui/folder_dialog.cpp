@@ -12,8 +12,8 @@
 #include "history_combo.h"
 #include "kvmfclib_app.h"
 
-using kvmfc::ui::FromGtkText;
-using kvmfc::ui::ToGtkText;
+using kvmfclib::ui_internal::FromGtkText;
+using kvmfclib::ui_internal::ToGtkText;
 
 namespace {
 
@@ -190,15 +190,15 @@ BOOL CXFolderDialog::OnInitDialog() {
   combo.LoadHistory(KvMfcLibApp());
   if (!combo.list().items().empty()) combo.SetText(combo.list().items().front());
   gtk_window_set_title(GTK_WINDOW(m_pImpl->dialog),
-                       ToGtkText(kvmfc::ui::FolderDialogCaption(m_strTitle.str())).c_str());
+                       ToGtkText(kvmfclib::ui_internal::FolderDialogCaption(m_strTitle.str())).c_str());
   return TRUE;
 }
 
 void CXFolderDialog::OnOK() {
   if (m_pImpl->dialog == nullptr) return;
-  const kvmfc::ui::FolderChoice choice =
-      kvmfc::ui::ChooseFolder(m_pImpl->combo.GetText(), GetPath(CDM_GETFILEPATH).str(),
-                              [](const std::string& path) { return DirExist(path.c_str()) != 0; });
+  const kvmfclib::ui_internal::FolderChoice choice = kvmfclib::ui_internal::ChooseFolder(
+      m_pImpl->combo.GetText(), GetPath(CDM_GETFILEPATH).str(),
+      [](const std::string& path) { return DirExist(path.c_str()) != 0; });
   if (!choice.accepted) {
     m_pImpl->MessageBox(choice.message);
     return;

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace kvmfc::ui {
+namespace kvmfclib::ui_internal {
 
 inline std::string ToGtkText(const std::string& ansi) {
   std::string utf8 = kvplat::AnsiToFsName(ansi);
@@ -23,4 +23,4 @@ inline std::string FromGtkText(const char* utf8) {
   return utf8 != nullptr ? kvplat::FsNameToAnsi(utf8) : std::string();
 }
 
-}  // namespace kvmfc::ui
+}  // namespace kvmfclib::ui_internal

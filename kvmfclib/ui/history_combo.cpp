@@ -7,8 +7,12 @@
 
 namespace {
 
-kvmfc::ui::HistorySettings FolderHistorySettings() {
-  kvmfc::ui::HistorySettings s;
+using kvmfclib::ui_internal::FromGtkText;
+using kvmfclib::ui_internal::HistorySettings;
+using kvmfclib::ui_internal::ToGtkText;
+
+HistorySettings FolderHistorySettings() {
+  HistorySettings s;
   s.section = "FolderHistory";
   s.prefix = "Folder";
   s.saveLast = true;
@@ -48,7 +52,7 @@ void CHistoryCombo::SaveHistory(CKvMfcLibApp& profile) {
 
 std::string CHistoryCombo::GetText() const {
   GtkEntry* e = entry();
-  return e ? kvmfc::ui::FromGtkText(gtk_entry_get_text(e)) : list_.text();
+  return e ? FromGtkText(gtk_entry_get_text(e)) : list_.text();
 }
 
 std::string CHistoryCombo::GetSelectedItem() const {
@@ -62,7 +66,7 @@ void CHistoryCombo::SetText(const std::string& text) {
   list_.SetText(text);
   if (GtkEntry* e = entry()) {
     ++updating_;
-    gtk_entry_set_text(e, kvmfc::ui::ToGtkText(text).c_str());
+    gtk_entry_set_text(e, ToGtkText(text).c_str());
     --updating_;
   }
 }
@@ -72,10 +76,10 @@ void CHistoryCombo::Refill() {
   ++updating_;
   gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(combo_));
   for (const std::string& item : list_.items())
-    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo_), kvmfc::ui::ToGtkText(item).c_str());
+    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo_), ToGtkText(item).c_str());
   if (list_.selected() >= 0)
     gtk_combo_box_set_active(GTK_COMBO_BOX(combo_), list_.selected());
   else
-    gtk_entry_set_text(entry(), kvmfc::ui::ToGtkText(list_.text()).c_str());
+    gtk_entry_set_text(entry(), ToGtkText(list_.text()).c_str());
   --updating_;
 }

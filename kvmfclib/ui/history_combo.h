@@ -22,7 +22,7 @@ class CHistoryCombo {
   GtkWidget* widget() const { return combo_; }
   GtkEntry* entry() const;
 
-  kvmfc::ui::HistoryList& list() { return list_; }
+  kvmfclib::ui_internal::HistoryList& list() { return list_; }
   void SetMaxItems(int maxItems);
   void SetCheckExist(bool on) { list_.settings().checkExist = on; }
   // GTK sizes the drop-down list itself; the number is kept for callers.
@@ -42,7 +42,7 @@ class CHistoryCombo {
  private:
   void Refill();
 
-  kvmfc::ui::HistoryList list_;
+  kvmfclib::ui_internal::HistoryList list_;
   GtkWidget* combo_ = nullptr;
   int visibleItems_ = 10;
   int updating_ = 0;

@@ -7,7 +7,7 @@
 
 #include "kvmfclib_app.h"
 
-namespace kvmfc::ui {
+namespace kvmfclib::ui_internal {
 
 namespace {
 
@@ -105,4 +105,4 @@ void HistoryList::Save(CKvMfcLibApp& profile) {
   if (settings_.saveLast) profile.WriteProfileString(section, LastKey().c_str(), text_.c_str());
 }
 
-}  // namespace kvmfc::ui
+}  // namespace kvmfclib::ui_internal

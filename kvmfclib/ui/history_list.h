@@ -11,7 +11,7 @@
 
 class CKvMfcLibApp;
 
-namespace kvmfc::ui {
+namespace kvmfclib::ui_internal {
 
 struct HistorySettings {
   std::string section;  // empty: the list is not kept in a profile
@@ -64,4 +64,4 @@ class HistoryList {
   int selected_ = -1;
 };
 
-}  // namespace kvmfc::ui
+}  // namespace kvmfclib::ui_internal

@@ -17,7 +17,7 @@
 namespace kvplat::acecrypt {
 namespace {
 
-using namespace internal;
+using namespace kvplat::acecrypt_internal;
 
 constexpr uint32_t kOfficeMaxSpinCount = 10000000;
 

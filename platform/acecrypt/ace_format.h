@@ -15,7 +15,7 @@
 
 #include "kvplat/jet_page0.h"
 
-namespace kvplat::acecrypt::internal {
+namespace kvplat::acecrypt_internal {
 
 constexpr size_t kPageSize = jet::kPageSize;
 constexpr size_t kMaskStart = jet::kMaskStart;
@@ -243,4 +243,4 @@ class PageIv {
   Bytes h_;
 };
 
-}  // namespace kvplat::acecrypt::internal
+}  // namespace kvplat::acecrypt_internal

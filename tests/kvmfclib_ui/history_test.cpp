@@ -16,8 +16,8 @@
 
 namespace {
 
-using kvmfc::ui::HistoryList;
-using kvmfc::ui::HistorySettings;
+using kvmfclib::ui_internal::HistoryList;
+using kvmfclib::ui_internal::HistorySettings;
 using Items = std::vector<std::string>;
 
 HistorySettings FolderSettings(int maxItems = 50) {
@@ -212,13 +212,14 @@ TEST(FolderChoice, WhatOkAccepts) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.combo + " | " + c.selection);
-    const kvmfc::ui::FolderChoice choice = kvmfc::ui::ChooseFolder(c.combo, c.selection, IsDir);
+    const kvmfclib::ui_internal::FolderChoice choice =
+        kvmfclib::ui_internal::ChooseFolder(c.combo, c.selection, IsDir);
     EXPECT_EQ(c.accepted, choice.accepted);
     EXPECT_EQ(c.path, choice.path);
     EXPECT_EQ(c.message, choice.message);
   }
-  EXPECT_EQ("Select Folder", kvmfc::ui::FolderDialogCaption(""));
-  EXPECT_EQ("Pick one", kvmfc::ui::FolderDialogCaption("Pick one"));
+  EXPECT_EQ("Select Folder", kvmfclib::ui_internal::FolderDialogCaption(""));
+  EXPECT_EQ("Pick one", kvmfclib::ui_internal::FolderDialogCaption("Pick one"));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace kvplat::acecrypt {
 namespace {
 
-using namespace internal;
+using namespace kvplat::acecrypt_internal;
 
 std::string ToBase64(const Bytes& b) {
   std::string out(4 * ((b.size() + 2) / 3) + 1, '\0');
