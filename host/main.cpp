@@ -17,6 +17,8 @@
 
 namespace {
 
+// The program's folder as the file system names it, for dlopen (steelfolio::ProgramFolder gives the
+// libraries' narrow text, which differs for names outside ASCII).
 std::string ProgramFolder() {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
