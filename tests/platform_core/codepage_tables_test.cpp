@@ -6,57 +6,25 @@
 
 #include <random>
 #include <string>
-#include <vector>
 
-#include "codepage_tables.h"
+#include "codepage_routes.h"
 
 namespace {
 
 using kvplat::core_internal::HasConversionTables;
 using kvplat::core_internal::SetConversionTablesEnabled;
 
-// What one call leaves: its result, the whole buffer (guard bytes after the capacity included) and
-// the default-character report.
-struct Outcome {
-  int result;
-  std::vector<unsigned char> buffer;
-  bool usedDefault;
-};
+using codepage_routes::BothRoutes;
+using codepage_routes::Outcome;
+using codepage_routes::ToNarrow;
+using codepage_routes::ToWide;
 
 void ExpectSame(const Outcome& iconvRoute, const Outcome& tableRoute, bool strict) {
   EXPECT_EQ(iconvRoute.result, tableRoute.result);
   EXPECT_EQ(iconvRoute.usedDefault, tableRoute.usedDefault);
-  // A strict call that fails on a character leaves a part of the text behind, on either route.
-  if (!strict || iconvRoute.result != 0) {
+  if (codepage_routes::BufferCounts(iconvRoute, strict)) {
     EXPECT_EQ(iconvRoute.buffer, tableRoute.buffer);
   }
-}
-
-Outcome ToNarrow(unsigned cp, unsigned flags, const std::wstring& src, int srcLen, int dstLen,
-                 const char* defaultChar = nullptr) {
-  std::vector<unsigned char> buffer(static_cast<size_t>(dstLen) + 4, '#');
-  bool used = true;
-  int r = kvplat::WideCharToMultiByte(cp, flags, src.c_str(), srcLen,
-                                      dstLen > 0 ? reinterpret_cast<char*>(buffer.data()) : nullptr, dstLen,
-                                      defaultChar, &used);
-  return {r, buffer, used};
-}
-
-Outcome ToWide(unsigned cp, unsigned flags, const std::string& src, int srcLen, int dstLen) {
-  std::vector<wchar_t> buffer(static_cast<size_t>(dstLen) + 4, L'#');
-  int r = kvplat::MultiByteToWideChar(cp, flags, src.c_str(), srcLen, dstLen > 0 ? buffer.data() : nullptr,
-                                      dstLen);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
-  return {r, std::vector<unsigned char>(bytes, bytes + buffer.size() * sizeof(wchar_t)), false};
-}
-
-// Runs call on the iconv route, then on the tables.
-template <typename Call>
-std::pair<Outcome, Outcome> BothRoutes(Call call) {
-  SetConversionTablesEnabled(false);
-  Outcome iconvRoute = call();
-  SetConversionTablesEnabled(true);
-  return {iconvRoute, call()};
 }
 
 class CodePageTables : public testing::Test {
