@@ -448,15 +448,14 @@ int WideCharToMultiByte(unsigned codePage, unsigned flags, const wchar_t* src, i
       size_t bytes = 0;
       // Without the strict flag a cheap bound that fits lets the text be written in one pass: no
       // character can make it fail then.
-      if (!direct && dstLen > 0 && !strict && table->Bound(src, n, bytes) &&
-          bytes <= static_cast<size_t>(dstLen))
-        direct = true;
-      TableScan scan = direct ? table->Write(src, n, strict, def[0], dst, bytes, used)
-                              : table->Measure(src, n, strict, bytes, used);
+      bool onePass = direct || (dstLen > 0 && !strict && table->Bound(src, n, bytes) &&
+                                bytes <= static_cast<size_t>(dstLen));
+      TableScan scan = onePass ? table->Write(src, n, strict, def[0], dst, bytes, used)
+                               : table->Measure(src, n, strict, bytes, used);
       if (scan == TableScan::kUnmappable) return 0;
       if (scan == TableScan::kDone) {
         if (bytes > static_cast<size_t>(INT_MAX)) return 0;
-        if (!direct && dstLen > 0) {
+        if (!onePass && dstLen > 0) {
           if (bytes > static_cast<size_t>(dstLen)) return 0;
           (void)table->Write(src, n, strict, def[0], dst, bytes, used);
         }

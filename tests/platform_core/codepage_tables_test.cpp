@@ -4,8 +4,11 @@
 #include <kvplat/codepage.h>
 #include <kvplat/win32types.h>
 
+#include <latch>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "codepage_routes.h"
 
@@ -45,6 +48,36 @@ TEST_F(CodePageTables, CodePagesOfOneOrTwoBytesGetTablesAndOthersKeepIconv) {
   for (unsigned cp : {65001u, 54936u, 1255u, 1258u, 12345u}) EXPECT_FALSE(HasConversionTables(cp)) << cp;
   SetConversionTablesEnabled(false);
   EXPECT_FALSE(HasConversionTables(936));
+}
+
+// The first conversions in a code page may come from several threads at once: its tables are made
+// once, and every thread gets iconv's answer.
+TEST_F(CodePageTables, ThreadsThatMakeTheTablesTogetherAgree) {
+  const std::wstring text = L"\u011Fabc\u4E2D";  // in code page 1254: one byte, ASCII, none
+  const std::string big5 =                       // in Big5: a character, ASCII, a byte that starts none
+      "\xD6\xD0"
+      "abc\x80";
+  SetConversionTablesEnabled(false);
+  Outcome narrow = ToNarrow(1254, 0, text, -1, 16);
+  Outcome wide = ToWide(950, 0, big5, -1, 16);
+  SetConversionTablesEnabled(true);
+  std::latch start(4);
+  std::vector<int> disagreements(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      start.arrive_and_wait();
+      for (int i = 0; i < 100; ++i) {
+        Outcome n = ToNarrow(1254, 0, text, -1, 16);
+        Outcome w = ToWide(950, 0, big5, -1, 16);
+        if (n.buffer != narrow.buffer || n.result != narrow.result || w.buffer != wide.buffer)
+          ++disagreements[t];
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (int d : disagreements) EXPECT_EQ(0, d);
+  EXPECT_TRUE(HasConversionTables(1254));
 }
 
 TEST_F(CodePageTables, EveryBmpCodePointAloneGivesTheSameBytes) {
