@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "kvlib/file.h"
 #include "kvlib/ui.h"
@@ -64,9 +65,7 @@ TEST_F(StoreFiles, WritesBesideTheProgramKeepingTheOtherEntries) {
   EXPECT_EQ(kvlib::ui_internal::ReadStore(paths_, "KEY2"), 0u);
   EXPECT_FALSE(std::filesystem::exists(paths_.user));
   // Only the file itself is left in the folder: the new text went in beside it and was renamed over.
-  EXPECT_EQ(
-      std::distance(std::filesystem::directory_iterator(dir_ / "app"), std::filesystem::directory_iterator()),
-      1);
+  EXPECT_EQ(kvtest::ListDir(dir_ / "app"), std::vector<std::string>{"prog.ini"});
 }
 
 TEST_F(StoreFiles, ProgramFolderThatCannotBeWrittenSendsAnswersToTheUser) {
