@@ -191,8 +191,10 @@ bool IgnoreCaseLT::operator()(std::string_view a, std::string_view b) const {
   const char* y = b.data();
   uint64_t wx = 0, wy = 0;
   if (n < 8) {
-    std::memcpy(&wx, x, n);
-    std::memcpy(&wy, y, n);
+    if (n != 0) {  // an empty view may have no data at all
+      std::memcpy(&wx, x, n);
+      std::memcpy(&wy, y, n);
+    }
     if (wx != wy && foldedInOrder(wx) != foldedInOrder(wy)) return foldedInOrder(wx) < foldedInOrder(wy);
     return a.size() < b.size();
   }

@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -155,6 +156,10 @@ TEST(IniNames, OrderAgreesWithTheByteAtATimeRule) {
   static const char kAlphabet[] = "@AZ[`az{aA\x80\xC1\xDA\xE1\xFF";  // the terminator gives NUL
   std::mt19937 rng(8);
   KvLib::Ini::IgnoreCaseLT less;
+  // A view of nothing may hold no pointer at all.
+  EXPECT_FALSE(less(std::string_view(), std::string_view()));
+  EXPECT_TRUE(less(std::string_view(), std::string_view("a")));
+  EXPECT_FALSE(less(std::string_view("a"), std::string_view()));
   for (int round = 0; round < 200000; ++round) {
     std::string a(rng() % 20, '\0');
     for (char& c : a) c = kAlphabet[rng() % sizeof kAlphabet];
