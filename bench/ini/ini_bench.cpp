@@ -85,15 +85,19 @@ size_t gKeyCount(GKeyFile* kf) {
   return keys;
 }
 
+// The command that runs this program again as "--MODE HOW FILE".
+std::string selfCommand(const char* mode, const char* how, const std::string& file) {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  self[n > 0 ? n : 0] = '\0';
+  return "'" + std::string(self) + "' --" + mode + " " + how + " '" + file + "'";
+}
+
 // Peak resident memory (MiB) of a fresh process of this program that loads the file one way
 // ("--peak kv FILE" or "--peak gkeyfile FILE"), less that of one that loads nothing.
 double peakMiB(const char* how, const std::string& file) {
   auto peakKiB = [&](const char* mode) {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    self[n > 0 ? n : 0] = '\0';
-    std::string cmd = "'" + std::string(self) + "' --peak " + mode + " '" + file + "'";
-    FILE* p = popen(cmd.c_str(), "r");
+    FILE* p = popen(selfCommand("peak", mode, file).c_str(), "r");
     long kib = 0;
     if (!p || std::fscanf(p, "%ld", &kib) != 1) kib = 0;
     if (p) pclose(p);
@@ -118,31 +122,28 @@ int peakMode(const std::string& how, const char* file) {
 // "--load kv|inih|gkeyfile FILE": prints the processor time of one load in this fresh process.
 int loadMode(const std::string& how, const char* file) {
   size_t keys = 0;
-  double t0 = cpuSeconds();
+  double secs = cpuSeconds();
   if (how == "kv") {
     KvLib::Ini::IniParser doc(false);
     doc.load(file);
-    t0 = cpuSeconds() - t0;
+    secs = cpuSeconds() - secs;
     for (const auto& s : doc.getIni()) keys += s.second.size();
   } else if (how == "inih") {
     ini_parse(file, countEntry, &keys);
-    t0 = cpuSeconds() - t0;
+    secs = cpuSeconds() - secs;
   } else {
     GKeyFile* k = g_key_file_new();
     g_key_file_load_from_file(k, file, G_KEY_FILE_NONE, nullptr);
-    t0 = cpuSeconds() - t0;
+    secs = cpuSeconds() - secs;
     keys = gKeyCount(k);
   }
-  std::printf("%.6f %zu\n", t0, keys);
+  std::printf("%.6f %zu\n", secs, keys);
   return 0;
 }
 
 // Best load time of `runs` fresh processes of this program.
 double freshLoad(int runs, const char* how, const std::string& file) {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  self[n > 0 ? n : 0] = '\0';
-  std::string cmd = "'" + std::string(self) + "' --load " + how + " '" + file + "'";
+  std::string cmd = selfCommand("load", how, file);
   double bestSecs = 1e30;
   for (int i = 0; i < runs; ++i) {
     FILE* p = popen(cmd.c_str(), "r");
