@@ -7,13 +7,6 @@
 namespace catalogue {
 namespace {
 
-constexpr std::string_view kThickness = "厚度(mm)";
-constexpr std::string_view kWallThickness = "壁厚(mm)";
-constexpr std::string_view kWeightPerMetre = "重量(kg/m)";
-constexpr std::string_view kWeightPerSquareMetre = "重量(kg/m2)";
-constexpr std::string_view kArea = "截面积(cm2)";
-constexpr std::string_view kPipeWeight = "重量(Kg/m)";  // capital K: a label of its own
-
 struct Entry {
   std::string_view category;
   LookupLayout layout;

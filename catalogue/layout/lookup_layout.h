@@ -13,6 +13,15 @@ namespace catalogue {
 
 enum class LookupShape { plain, matrix, rows };
 
+// The labels of the thickness and result rows that the layouts use. The panel tells a matrix by
+// its second and third labels, so it reads them from here too.
+inline constexpr std::string_view kThickness = "厚度(mm)";
+inline constexpr std::string_view kWallThickness = "壁厚(mm)";
+inline constexpr std::string_view kWeightPerMetre = "重量(kg/m)";
+inline constexpr std::string_view kWeightPerSquareMetre = "重量(kg/m2)";
+inline constexpr std::string_view kArea = "截面积(cm2)";
+inline constexpr std::string_view kPipeWeight = "重量(Kg/m)";  // capital K: a label of its own
+
 struct LookupLayout {
   LookupShape shape = LookupShape::plain;
   // Matrix: the key row's label is the table's whole first heading instead of its part before

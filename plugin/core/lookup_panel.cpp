@@ -12,12 +12,12 @@ namespace {
 const std::string kEmpty;
 const std::vector<std::string> kNoOptions;
 
-constexpr std::string_view kThickness = "厚度(mm)";
-constexpr std::string_view kWallThickness = "壁厚(mm)";
-constexpr std::string_view kWeightPerMetre = "重量(kg/m)";
-constexpr std::string_view kWeightPerSquareMetre = "重量(kg/m2)";
-constexpr std::string_view kArea = "截面积(cm2)";
-constexpr std::string_view kPipeWeight = "重量(Kg/m)";  // capital K: a label of its own
+using catalogue::kArea;
+using catalogue::kPipeWeight;
+using catalogue::kThickness;
+using catalogue::kWallThickness;
+using catalogue::kWeightPerMetre;
+using catalogue::kWeightPerSquareMetre;
 
 }  // namespace
 
