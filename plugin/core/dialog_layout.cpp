@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace steelfolio {
 namespace {
@@ -21,6 +22,14 @@ constexpr int kSpacing = 3;  // between a filter, heading or calculator and its 
 constexpr int kMinTree = 60, kMinGrid = 240, kMinLeft = 150;
 
 int Scaled(const LayoutMetrics& m, int px) { return static_cast<int>(std::lround(px * m.scale)); }
+
+// The room pieces take when the layout places each one scaled on its own: at a density such as
+// 1.5 the sum of the rounded pieces can differ from the rounded sum.
+int ScaledEach(const LayoutMetrics& m, std::initializer_list<int> pieces) {
+  int sum = 0;
+  for (const int px : pieces) sum += Scaled(m, px);
+  return sum;
+}
 
 int Left(int leftWidth, const LayoutMetrics& m) {
   return leftWidth > 0 ? leftWidth : Scaled(m, kTemplateLeftWidth);
@@ -71,22 +80,22 @@ DialogLayout ComputeLayout(int width, int height, int leftWidth, const LayoutMet
 
 void MinimumClientSize(int leftWidth, const LayoutMetrics& m, int& width, int& height) {
   const int left = Left(leftWidth, m);
-  width = Scaled(m, kLeft + kGap + kRightMargin + kMinGrid) + left;
+  width = ScaledEach(m, {kLeft, kGap, kRightMargin, kMinGrid}) + left;
   // The tree keeps kMinTree pixels below the filter; the band below it is fixed.
   const int filter = m.filterHeight > 0 ? m.filterHeight + Scaled(m, kSpacing) : 0;
   const int band = Scaled(m, kBandAbovePanel + m.panelHeight) +
                    (m.calculatorHeight > 0 ? m.calculatorHeight + Scaled(m, kSpacing) : 0);
-  height = Scaled(m, kTop + kTreeToBand + kMinTree) + filter + band;
+  height = ScaledEach(m, {kTop, kTreeToBand, kMinTree}) + filter + band;
   // The grid's right side needs room for the heading, a few rows, and the button under it.
   const int heading = m.headingHeight > 0 ? m.headingHeight + Scaled(m, kSpacing) : 0;
   const int belowGrid =
-      std::max(Scaled(m, kGridBottom), Scaled(m, kGridToButton + kButtonBottom) + m.buttonHeight);
-  height = std::max(height, Scaled(m, kTop + kMinTree) + heading + belowGrid);
-  width = std::max(width, left + Scaled(m, kLeft + kGap + kRightMargin) + m.buttonWidth);
+      std::max(Scaled(m, kGridBottom), ScaledEach(m, {kGridToButton, kButtonBottom}) + m.buttonHeight);
+  height = std::max(height, ScaledEach(m, {kTop, kMinTree}) + heading + belowGrid);
+  width = std::max(width, left + ScaledEach(m, {kLeft, kGap, kRightMargin}) + m.buttonWidth);
 }
 
 int ClampLeftWidth(int wanted, int clientWidth, const LayoutMetrics& m) {
-  const int most = clientWidth - Scaled(m, kLeft + kGap + kRightMargin + kMinGrid);
+  const int most = clientWidth - ScaledEach(m, {kLeft, kGap, kRightMargin, kMinGrid});
   return std::max(Scaled(m, kMinLeft), std::min(wanted, most));
 }
 

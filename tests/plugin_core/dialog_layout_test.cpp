@@ -60,7 +60,7 @@ TEST(DialogLayout, ControlsStayInsideTheirMarginsWithoutOverlapping) {
   extras.calculatorHeight = 64;
   extras.buttonWidth = 80;
   extras.buttonHeight = 34;
-  for (const double scale : {1.0, 2.0}) {
+  for (const double scale : {1.0, 1.5, 1.25, 2.0}) {
     for (LayoutMetrics m : {LayoutMetrics{}, extras}) {
       m.scale = scale;
       m.buttonWidth = Px(scale, m.buttonWidth);
