@@ -67,7 +67,7 @@ std::unique_ptr<const WideToNarrowTable> WideToNarrowTable::Build(
   return table;
 }
 
-// Eight characters a step in vector registers, through the compiler's vector types.
+// Four characters a step in a 16-byte vector, through the compiler's vector types.
 bool WideToNarrowTable::Bound(const wchar_t* src, size_t n, size_t& bytes) const {
   using Lanes = uint32_t __attribute__((vector_size(16)));
   constexpr size_t kLanes = sizeof(Lanes) / sizeof(uint32_t);

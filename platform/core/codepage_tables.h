@@ -3,7 +3,8 @@
 //
 // Memory, per code page that is converted in a process, kept until the process ends: wide to narrow
 // 128 KiB (two bytes for each of U+0000 to U+FFFF); narrow to wide 512 bytes for the single bytes and
-// 512 bytes for each lead byte (GBK's 126 leads: 63 KiB; a single-byte page: none).
+// 512 bytes for each lead byte (GBK's 126 leads: 63 KiB; a single-byte page: none). Making both
+// takes about 3 ms, one iconv call for each character, on the first conversion in the code page.
 #pragma once
 
 #include <cstddef>
