@@ -1,10 +1,11 @@
 // Lookup tables that answer the buffer conversions of the double-byte and single-byte code pages
 // in place of iconv, each built once from iconv's own answer for every character it covers.
 //
-// Memory, per code page that is converted in a process, kept until the process ends: wide to narrow
-// 128 KiB (two bytes for each of U+0000 to U+FFFF); narrow to wide 512 bytes for the single bytes and
-// 512 bytes for each lead byte (GBK's 126 leads: 63 KiB; a single-byte page: none). Making both
-// takes about 3 ms, one iconv call for each character, on the first conversion in the code page.
+// Memory, for each code page converted, kept until the process ends: wide to narrow 128 KiB (two
+// bytes for each of U+0000 to U+FFFF); narrow to wide 512 bytes for the single bytes and 512 bytes
+// for each lead byte (GBK's 126 leads: 63 KiB; a single-byte page: none). Making both takes about
+// 3 ms, one iconv call for each character, on the first conversion in the code page. Each shared
+// library that links this layer keeps tables of its own, as it keeps its own code-page settings.
 #pragma once
 
 #include <cstddef>
