@@ -169,7 +169,7 @@ TEST(AdoOperator, DestroyingWithOpenObjectsClosesThem) {
 
 TEST(AdoOperator, BundledCatalogueOpens) {
   const std::string path = KV_PROGRAM_DIR "/Steelfolio.mdb";
-  if (!fs::exists(path)) GTEST_SKIP() << "no catalogue built at " << path;
+  ASSERT_TRUE(fs::exists(path)) << "the build makes the catalogue before this test: " << path;
   adoOperator op(path.c_str(), 0);
   _RecordsetPtr meta = op.OpenRecordset("SELECT * FROM \xD4\xAA\xD0\xC5\xCF\xA2");  // GBK
   ASSERT_TRUE(meta);
