@@ -27,19 +27,19 @@
 #include <kvplat/winreg.h>
 
 // Opens the existing key subKey (null or empty: the key itself) under key.
-LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, HKEY* result);
-LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, HKEY* result);
-LONG RegOpenKeyA(HKEY key, LPCSTR subKey, HKEY* result);  // KEY_ALL_ACCESS
-LONG RegOpenKeyW(HKEY key, LPCWSTR subKey, HKEY* result);
+[[nodiscard]] LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, HKEY* result);
+[[nodiscard]] LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, HKEY* result);
+[[nodiscard]] LONG RegOpenKeyA(HKEY key, LPCSTR subKey, HKEY* result);  // KEY_ALL_ACCESS
+[[nodiscard]] LONG RegOpenKeyW(HKEY key, LPCWSTR subKey, HKEY* result);
 
 // Opens subKey under key, creating every missing level. className and security are ignored;
 // disposition (optional) gets REG_CREATED_NEW_KEY or REG_OPENED_EXISTING_KEY.
-LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR className, DWORD options, REGSAM access,
-                     void* security, HKEY* result, LPDWORD disposition);
-LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR className, DWORD options, REGSAM access,
-                     void* security, HKEY* result, LPDWORD disposition);
-LONG RegCreateKeyA(HKEY key, LPCSTR subKey, HKEY* result);  // KEY_ALL_ACCESS
-LONG RegCreateKeyW(HKEY key, LPCWSTR subKey, HKEY* result);
+[[nodiscard]] LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR className, DWORD options,
+                                   REGSAM access, void* security, HKEY* result, LPDWORD disposition);
+[[nodiscard]] LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR className, DWORD options,
+                                   REGSAM access, void* security, HKEY* result, LPDWORD disposition);
+[[nodiscard]] LONG RegCreateKeyA(HKEY key, LPCSTR subKey, HKEY* result);  // KEY_ALL_ACCESS
+[[nodiscard]] LONG RegCreateKeyW(HKEY key, LPCWSTR subKey, HKEY* result);
 
 // Closing a predefined root is a no-op; closing an unknown handle gives ERROR_INVALID_HANDLE.
 LONG RegCloseKey(HKEY key);
@@ -48,8 +48,10 @@ LONG RegCloseKey(HKEY key);
 // size needed. With a buffer smaller than the value, ERROR_MORE_DATA and *dataSize gets the size
 // needed; the buffer's content is then unspecified. type and dataSize are optional (dataSize is
 // required when data is given).
-LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize);
-LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize);
+[[nodiscard]] LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                                    LPDWORD dataSize);
+[[nodiscard]] LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                                    LPDWORD dataSize);
 
 // Creates or replaces a value.
 LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
@@ -66,17 +68,17 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR name);
 // characters with the terminator and gets the name's length without it; ERROR_MORE_DATA when
 // the name does not fit, ERROR_NO_MORE_ITEMS past the last. className, classSize and lastWrite
 // are optional: the class is always empty, lastWrite is zero.
-LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPSTR className,
-                   LPDWORD classSize, FILETIME* lastWrite);
-LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD reserved, LPWSTR className,
-                   LPDWORD classSize, FILETIME* lastWrite);
+[[nodiscard]] LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
+                                 LPSTR className, LPDWORD classSize, FILETIME* lastWrite);
+[[nodiscard]] LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD reserved,
+                                 LPWSTR className, LPDWORD classSize, FILETIME* lastWrite);
 
 // Enumerates values in the order they were first set. Name sizes as for RegEnumKeyEx; type,
 // data and dataSize as for RegQueryValueEx.
-LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPDWORD type,
-                   LPBYTE data, LPDWORD dataSize);
-LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD reserved, LPDWORD type,
-                   LPBYTE data, LPDWORD dataSize);
+[[nodiscard]] LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
+                                 LPDWORD type, LPBYTE data, LPDWORD dataSize);
+[[nodiscard]] LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD reserved,
+                                 LPDWORD type, LPBYTE data, LPDWORD dataSize);
 
 namespace kvplat {
 
