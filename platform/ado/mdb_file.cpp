@@ -156,9 +156,6 @@ int64_t LeInt(const unsigned char* p, int bytes) {
   return static_cast<int64_t>(v);
 }
 
-// The checks libmdb leaves out before it walks a table's pages.
-bool PagesAreReachable(const MdbTableDef* table) { return table->usage_map && table->map_sz >= 5; }
-
 // Text of Jet 4 and ACE files: UTF-16LE, or, after the marker FF FE, the compressed form in
 // which single bytes stand for U+0000..U+00FF and a zero byte switches between single bytes
 // and UTF-16LE units. Decoded here to UTF-8 (pairs of surrogates joined, a lone one becomes
@@ -311,19 +308,11 @@ class TableReader {
     return true;
   }
 
-  // Reads every row into sink; false when a value is damaged (error() says how).
+  // Reads every row into sink; false when the map of pages or a value is damaged (error() says how).
   bool Rows(RowSink& sink) {
     const int pgSize = static_cast<int>(mdb_->fmt->pg_size);
     const int countAt = mdb_->fmt->row_count_offset;
-    // libmdb walks the usage map without checking that it was read: a table whose map is
-    // missing or shorter than its header has no pages we can find.
-    if (!PagesAreReachable(table_)) return true;
-    // libmdb ends the walk quietly at a page it can not read: the rows after a cut would go
-    // missing without a word.
-    if (const uint32_t outside = ListedPageOutsideFile()) {
-      error_ = "the table's map lists page " + std::to_string(outside) + ", which lies outside the file";
-      return false;
-    }
+    if (!PageMapHolds()) return false;
     mdb_rewind_table(table_);
     // The usage map lists the pages; a page that is listed twice would loop for ever.
     for (unsigned pages = 0; mdb_read_next_dpg(table_) > 0; ++pages) {
@@ -353,16 +342,43 @@ class TableReader {
  private:
   enum class RowStatus { ok, skipped, damaged };
 
-  // The first page the table's map lists at or past the end of the file; 0 when there is none,
-  // or when the map is of a kind libmdb can only search page by page.
-  uint32_t ListedPageOutsideFile() {
-    guint32 from = 0;
-    for (;;) {
+  // Whether the table's map of data pages can be walked to every row; false (error_ says why)
+  // when the map is damaged. libmdb checks none of this as it walks: a missing or short map it
+  // reads past its end, a map of unknown kind or with an unreadable map page it replaces by a scan
+  // of the whole file for pages that name the table, and at a page outside the file it ends
+  // quietly. Each would read a damaged table as fewer rows, or as none, without a word. A table
+  // Access or our writer made empty has a whole map of the inline kind that lists no page, and
+  // states no rows.
+  bool PageMapHolds() {
+    const auto* map = static_cast<const unsigned char*>(table_->usage_map);
+    const int size = map ? table_->map_sz : 0;
+    constexpr int kHeader = 5;  // the kind, then the bitmap's first page or the first map page
+    if (size == 0) return Damaged("the table's map of pages is missing");
+    if (size < kHeader)
+      return Damaged("the table's map of pages is cut short (" + std::to_string(size) + " bytes)");
+    if (map[0] != 0 && map[0] != 1)
+      return Damaged("the table's map of pages is of an unknown kind (" + std::to_string(map[0]) + ")");
+    // The walk below is the one the rows take: page numbers only grow, and 0 ends the list.
+    uint32_t listed = 0;
+    for (guint32 from = 0;;) {
       const gint32 next = mdb_map_find_next(mdb_, table_->usage_map, table_->map_sz, from);
-      if (next <= 0 || static_cast<guint32>(next) <= from) return 0;
-      if (static_cast<uint32_t>(next) >= pages_.pageCount) return static_cast<uint32_t>(next);
+      if (next == 0) break;
+      if (next < 0 || static_cast<guint32>(next) <= from)
+        return Damaged("the table's map of pages can not be read");
+      if (static_cast<uint32_t>(next) >= pages_.pageCount)
+        return Damaged("the table's map lists page " + std::to_string(next) + ", which lies outside the file");
       from = static_cast<guint32>(next);
+      ++listed;
     }
+    if (listed == 0 && table_->num_rows > 0)
+      return Damaged("the table's map lists no page, although the table holds " +
+                     std::to_string(table_->num_rows) + " rows");
+    return true;
+  }
+
+  bool Damaged(std::string why) {
+    error_ = std::move(why);
+    return false;
   }
 
   RowStatus ReadRow(int start, size_t len, int pgSize) {
@@ -553,22 +569,18 @@ bool ReadCatalogue(MdbHandle* mdb, size_t fileSize, std::vector<std::unique_ptr<
     return false;
   }
   bool ok = false;
-  if (!PagesAreReachable(table)) {
-    why = "its map of pages can not be read";
-  } else {
-    TableReader reader(mdb, table, fileSize, false);
-    std::vector<ColumnInfo> columns;
-    if (reader.Columns(columns)) {
-      CatalogueSink sink(mdb, out);
-      sink.Columns(columns);
-      ok = reader.Rows(sink);
-      if (ok && sink.rows() == 0) {
-        why = "it has no rows";
-        ok = false;
-      }
+  TableReader reader(mdb, table, fileSize, false);
+  std::vector<ColumnInfo> columns;
+  if (reader.Columns(columns)) {
+    CatalogueSink sink(mdb, out);
+    sink.Columns(columns);
+    ok = reader.Rows(sink);
+    if (ok && sink.rows() == 0) {
+      why = "it has no rows";
+      ok = false;
     }
-    if (!ok && why.empty()) why = reader.error();
   }
+  if (!ok && why.empty()) why = reader.error();
   mdb_free_tabledef(table);
   return ok;
 }

@@ -86,9 +86,11 @@ class MdbFile {
 
   enum class ReadStatus { ok, no_table, damaged };
   // Reads every row of the user table named name (ignoring case) into sink. Rows that are not
-  // laid out within their page are skipped; a damaged table definition, a data page the table's
-  // map lists outside the file, or a damaged value (a long value whose references do not hold, a
-  // numeric that does not fit a decimal) fails, and error then says what is damaged.
+  // laid out within their page are skipped; a damaged table definition, a damaged map of the
+  // table's data pages (missing, cut short, of an unknown kind, listing a page outside the file,
+  // or listing none although the table states rows), or a damaged value (a long value whose
+  // references do not hold, a numeric that does not fit a decimal) fails, and error then says
+  // what is damaged. A table made without rows reads as none.
   ReadStatus ReadTable(const std::string& nameUtf8, RowSink& sink, std::string& error) const;
 
  private:

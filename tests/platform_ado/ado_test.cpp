@@ -695,6 +695,8 @@ TEST(AdoDamaged, UnreadableCatalogueRefusesTheFileAndSaysWhy) {
       {"cut before the catalogue's rows", [&](auto& b) { b.resize(tdef * 4096); }, "lies outside the file"},
       {"catalogue without rows", [](auto& b) { b[b.size() - 4096 + 12] = b[b.size() - 4096 + 13] = 0; },
        "it has no rows"},
+      {"catalogue's map of an unknown kind", [](auto& b) { b[RowAt(b, Get32(b, 2 * 4096 + 55))] = 7; },
+       "unknown kind"},
   };
   kvtest::TempDir dir;
   for (const auto& c : cases) {
@@ -709,13 +711,74 @@ TEST(AdoDamaged, UnreadableCatalogueRefusesTheFileAndSaysWhy) {
   }
 }
 
+// Makes the row a pointer (page << 8 | index) names the last length bytes of its place.
+void CutRow(std::vector<uint8_t>& b, uint32_t pointer, size_t length) {
+  const size_t table = (pointer >> 8) * 4096 + 14;
+  const size_t index = pointer & 0xFF;
+  const size_t end = index == 0 ? 4096 : (b[table + 2 * index - 2] | b[table + 2 * index - 1] << 8) & 0x1FFF;
+  b[table + 2 * index] = static_cast<uint8_t>(end - length);
+  b[table + 2 * index + 1] = static_cast<uint8_t>((end - length) >> 8);
+}
+
+// A table whose map of data pages is damaged fails its query and says why, instead of reading
+// as a table without rows; beside it, a table written without rows still reads as one.
+TEST(AdoDamaged, DamagedPageMapFailsTheQueryAndSaysWhy) {
+  const catalogue::Table full{"t", {{"id", catalogue::ColumnType::long_integer}}, {{"1"}, {"2"}}};
+  const catalogue::Table empty{"e", {{"id", catalogue::ColumnType::long_integer}}, {}};
+  std::string error;
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(catalogue::BuildJet4Database({full, empty}, "", image, error)) << error;
+  const uint32_t map = Get32(image, FindPage(image, 0x02, 2) * 4096 + 55);  // t's usage-map row
+  const auto pages = static_cast<uint32_t>(image.size() / 4096);
+  const struct {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    std::string says;
+  } cases[] = {
+      {"map missing", [&](auto& b) { CutRow(b, map, 0); }, "the table's map of pages is missing"},
+      {"map shorter than its header", [&](auto& b) { CutRow(b, map, 3); }, "cut short (3 bytes)"},
+      {"map of an unknown kind", [&](auto& b) { b[RowAt(b, map)] = 7; }, "of an unknown kind (7)"},
+      {"map lists no page", [&](auto& b) { std::fill_n(b.begin() + RowAt(b, map) + 5, 64, 0); },
+       "lists no page, although the table holds 2 rows"},
+      {"map page outside the file",
+       [&](auto& b) {
+         b[RowAt(b, map)] = 1;
+         Put32(b, RowAt(b, map) + 1, pages + 2);
+       },
+       "can not be read"},
+      {"map lists a page past the end", [&](auto& b) { Put32(b, RowAt(b, map) + 1, pages); },
+       "lists page " + std::to_string(pages)},
+  };
+  kvtest::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = image;
+    c.damage(bytes);
+    WriteBytes(dir / "bad.mdb", bytes);
+    _ConnectionPtr conn = Open(Cs(kJet, dir / "bad.mdb"));
+    ASSERT_TRUE(conn);
+    EXPECT_EQ(E_FAIL, QueryError(conn, "SELECT * FROM t"));
+    EXPECT_NE(conn->GetErrorDescription().find("table t: "), std::string::npos) << conn->GetErrorDescription();
+    EXPECT_NE(conn->GetErrorDescription().find(c.says), std::string::npos) << conn->GetErrorDescription();
+    EXPECT_EQ(conn->GetErrorDescription(), kvplat::LastErrorText()) << "the thread's last-error text";
+    EXPECT_EQ(0u, ReadAll(Query(conn, "SELECT * FROM e")).size());
+  }
+  WriteBytes(dir / "good.mdb", image);
+  _ConnectionPtr conn = Open(Cs(kJet, dir / "good.mdb"));
+  EXPECT_EQ(2u, ReadAll(Query(conn, "SELECT * FROM t")).size());
+  EXPECT_EQ(0u, ReadAll(Query(conn, "SELECT * FROM e")).size());
+}
+
 // Files on which libmdb crashed before the layer checked what it reads (found by fuzzing).
 TEST(AdoDamaged, FilesThatCrashedLibmdbAreRefusedOrRead) {
   const struct {
     const char* file;
     const char* outcome;
   } kRegressions[] = {{"catalogue-usage-map-empty.mdb", "refused"},
-                      {"table-usage-map-empty.mdb", "1 tables, 0 rows"}};
+                      // The page holding the maps is damaged: the catalogue's map is of no known
+                      // kind and the table's is missing. The file opened with its table read as
+                      // empty; it is damaged.
+                      {"table-usage-map-empty.mdb", "refused"}};
   for (const auto& r : kRegressions) {
     SCOPED_TRACE(r.file);
     EXPECT_EQ(r.outcome,

@@ -17,7 +17,9 @@
 //   file or past its declared size) and a numeric value that does not fit a DECIMAL are damage.
 // - A file whose system catalogue can not be read whole (a file cut short) does not open, rather
 //   than opening as a database without tables; a table whose data pages lie outside the file
-//   fails its query instead of giving the rows before the cut.
+//   fails its query instead of giving the rows before the cut, and so does a table whose map of
+//   data pages is missing, cut short or of an unknown kind, or lists no page although the table
+//   states rows, instead of reading as empty. A table made without rows reads as empty.
 // - Damage raises E_FAIL; the connection's GetErrorDescription() then says what is damaged.
 //   libmdb's own messages never reach the program's stdout or stderr: they end up there too.
 #pragma once
