@@ -366,7 +366,8 @@ class TableReader {
       if (next < 0 || static_cast<guint32>(next) <= from)
         return Damaged("the table's map of pages can not be read");
       if (static_cast<uint32_t>(next) >= pages_.pageCount)
-        return Damaged("the table's map lists page " + std::to_string(next) + ", which lies outside the file");
+        return Damaged("the table's map lists page " + std::to_string(next) +
+                       ", which lies outside the file");
       from = static_cast<guint32>(next);
       ++listed;
     }

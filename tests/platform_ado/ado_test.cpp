@@ -758,7 +758,8 @@ TEST(AdoDamaged, DamagedPageMapFailsTheQueryAndSaysWhy) {
     _ConnectionPtr conn = Open(Cs(kJet, dir / "bad.mdb"));
     ASSERT_TRUE(conn);
     EXPECT_EQ(E_FAIL, QueryError(conn, "SELECT * FROM t"));
-    EXPECT_NE(conn->GetErrorDescription().find("table t: "), std::string::npos) << conn->GetErrorDescription();
+    EXPECT_NE(conn->GetErrorDescription().find("table t: "), std::string::npos)
+        << conn->GetErrorDescription();
     EXPECT_NE(conn->GetErrorDescription().find(c.says), std::string::npos) << conn->GetErrorDescription();
     EXPECT_EQ(conn->GetErrorDescription(), kvplat::LastErrorText()) << "the thread's last-error text";
     EXPECT_EQ(0u, ReadAll(Query(conn, "SELECT * FROM e")).size());
