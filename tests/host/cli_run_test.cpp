@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <kvplat/byteorder.h>
+
 #include "kvtest_support.h"
 #include "text_output.h"
 
@@ -45,6 +47,32 @@ Outcome Steelfolio(const std::vector<std::string>& args, const std::string& inpu
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+// Clears the bitmap of the map of data pages of the table named name (UTF-16LE in its row of the
+// system catalogue, whose definition is page 2) in a Jet 4 file of 4096-byte pages. The row
+// begins with the column count and the page of the table's definition, which points at the map's
+// row at offset 55.
+void EmptyTableMap(std::vector<uint8_t>& b, const std::u16string& name) {
+  const auto* utf16 = reinterpret_cast<const uint8_t*>(name.data());
+  // Start and end of row k of a data page.
+  const auto row = [&](size_t page, size_t k) {
+    const uint8_t* offsets = &b[page * 4096 + 14];
+    return std::pair<size_t, size_t>(page * 4096 + (kvplat::Le16(offsets + 2 * k) & 0x1FFF),
+                                     page * 4096 + (k ? kvplat::Le16(offsets + 2 * k - 2) & 0x1FFF : 4096));
+  };
+  for (size_t page = 3; page < b.size() / 4096; ++page) {
+    if (b[page * 4096] != 0x01 || kvplat::Le32(&b[page * 4096 + 4]) != 2) continue;
+    for (size_t k = 0; k < kvplat::Le16(&b[page * 4096 + 12]); ++k) {
+      const auto [start, end] = row(page, k);
+      if (std::search(b.begin() + start, b.begin() + end, utf16, utf16 + 2 * name.size()) == b.begin() + end)
+        continue;
+      const uint32_t map = kvplat::Le32(&b[(kvplat::Le32(&b[start + 2]) & 0xFFFFFF) * 4096 + 55]);
+      std::fill_n(b.begin() + row(map >> 8, map & 0xFF).first + 5, 64, 0);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no table of that name";
 }
 
 TEST(SteelfolioCli, AnswersLookupsAsThePanelDoes) {
@@ -148,6 +176,18 @@ TEST(SteelfolioCli, DamagedCatalogueSaysWhatFailed) {
   // without categories.
   const Outcome cut = Steelfolio({"list", "--db", dir / "cut.mdb"});
   EXPECT_TRUE(Contains(cut.err, "cannot open " + dir / "cut.mdb" + ": the file is damaged")) << cut.err;
+  // A category's table whose map lists none of its pages, though it states rows, is damaged, not
+  // empty; the file still opens and lists its categories.
+  std::vector<uint8_t> noMap = whole;
+  EmptyTableMap(noMap, u"热轧扁钢");
+  kvtest::WriteBytes(dir / "no-map.mdb", noMap);
+  const Outcome table = Steelfolio({"show", "热轧扁钢", "--db", dir / "no-map.mdb"});
+  EXPECT_EQ(table.code, 3);
+  EXPECT_EQ(table.out, "");
+  EXPECT_TRUE(
+      Contains(table.err, "cannot read the table of 热轧扁钢: table 热轧扁钢: the table's map lists no page"))
+      << table.err;
+  EXPECT_EQ(Steelfolio({"list", "--db", dir / "no-map.mdb"}).code, 0);
   // Another catalogue by path, with its password given; also under a name the ANSI code page
   // cannot write.
   for (const char* name : {"其他.mdb", "\xF0\x9F\x98\x80 한국.mdb"}) {
