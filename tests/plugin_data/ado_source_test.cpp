@@ -4,6 +4,7 @@
 
 #include <jet4_writer.h>
 #include <kvmfclib/convert.h>
+#include <kvplat/byteorder.h>
 #include <kvplat/codepage.h>
 #include <kvplat/utf.h>
 #include <kvtest_support.h>
@@ -135,6 +136,32 @@ TEST_F(CatalogueTables, ViewerSourceReadsTheSameTables) {
   bytes.resize(3 * 4096);
   kvtest::WriteBytes(dir_ / "cut.mdb", bytes);
   EXPECT_FALSE(steelfolio::OpenCatalogue({dir_ / "cut.mdb", 0})->Connected());
+}
+
+// A table whose map of data pages lists none of them, though the table states rows, is damaged:
+// the source gives no table (the viewer then says it cannot read the category's table) instead
+// of an empty one, and the other tables still read.
+TEST_F(CatalogueTables, TableWithoutItsPagesIsUnreadableNotEmpty) {
+  std::vector<uint8_t> bytes = kvtest::ReadBytes(path_);
+  // flat's definition is the one of two columns (Jet 4, 4096-byte pages); at 55 it points at the
+  // row of its map, whose bitmap follows a 5-byte header.
+  size_t flat = 3;
+  while ((flat + 1) * 4096 <= bytes.size() && !(bytes[flat * 4096] == 0x02 && bytes[flat * 4096 + 45] == 2))
+    ++flat;
+  ASSERT_LT((flat + 1) * 4096, bytes.size());
+  const uint32_t map = kvplat::Le32(&bytes[flat * 4096 + 55]);
+  const size_t page = map >> 8;
+  const size_t row = page * 4096 + (kvplat::Le16(&bytes[page * 4096 + 14 + 2 * (map & 0xFF)]) & 0x1FFF);
+  std::fill_n(bytes.begin() + row + 5, 64, 0);
+  kvtest::WriteBytes(dir_ / "no-map.mdb", bytes);
+
+  auto source = steelfolio::OpenCatalogue({dir_ / "no-map.mdb", 0});
+  ASSERT_TRUE(source->Connected());
+  RecordTable table;
+  EXPECT_FALSE(source->Query("flat", table));
+  EXPECT_TRUE(table.fields.empty());
+  EXPECT_TRUE(source->Query("元信息", table));
+  EXPECT_EQ(2u, table.records.size());
 }
 
 }  // namespace
