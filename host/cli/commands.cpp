@@ -254,9 +254,10 @@ Failure Lookup(Session& session, const LookupRequest& request, LookupAnswer& ans
   answer.result = LookupSize(answer.category, *table, request.size, request.thickness);
   // Sizes typed as a keyboard gives them: an input method's full-width digits, x for ×. They are
   // tried only when the text as typed finds nothing, so the panel's own rules come first.
+  // Blanks typed inside a size ("100 x 100") are dropped there too.
   LookupRequest typed = request;
-  typed.size = HalfWidth(request.size);
-  typed.thickness = HalfWidth(request.thickness);
+  typed.size = WithoutBlanks(HalfWidth(request.size));
+  typed.thickness = WithoutBlanks(HalfWidth(request.thickness));
   std::string triedSize = request.size;
   std::string triedThickness = request.thickness;
   for (const std::string& size : {typed.size, WithTimesSign(typed.size)}) {

@@ -61,7 +61,31 @@ size_t EditDistance(const std::u32string& a, const std::u32string& b) {
 
 }  // namespace
 
-std::string ResolveName(const std::string& text, const std::vector<std::string>& names) {
+std::string TrimBlanks(const std::string& text) {
+  static const std::string kIdeographicSpace = "\u3000";
+  size_t begin = 0, end = text.size();
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    if (begin < end && (text[begin] == ' ' || text[begin] == '\t')) {
+      ++begin;
+      trimmed = true;
+    } else if (end - begin >= 3 && text.compare(begin, 3, kIdeographicSpace) == 0) {
+      begin += 3;
+      trimmed = true;
+    }
+    if (begin < end && (text[end - 1] == ' ' || text[end - 1] == '\t')) {
+      --end;
+      trimmed = true;
+    } else if (end - begin >= 3 && text.compare(end - 3, 3, kIdeographicSpace) == 0) {
+      end -= 3;
+      trimmed = true;
+    }
+  }
+  return text.substr(begin, end - begin);
+}
+
+std::string ResolveName(const std::string& typed, const std::vector<std::string>& names) {
+  const std::string text = TrimBlanks(typed);
   if (std::find(names.begin(), names.end(), text) != names.end()) return text;
   for (bool drop : {false, true}) {
     const std::u32string wanted = Loosen(text, drop);
@@ -103,6 +127,14 @@ std::string HalfWidth(const std::string& text) {
   return out;
 }
 
+std::string WithoutBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' && c != '\t') out += c;
+  }
+  return out;
+}
+
 std::string WithTimesSign(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 4);
@@ -117,7 +149,7 @@ std::string WithTimesSign(const std::string& text) {
 
 std::vector<std::string> ClosestNames(const std::string& text, const std::vector<std::string>& names,
                                       size_t count) {
-  const std::u32string wanted = Loosen(text, true);
+  const std::u32string wanted = Loosen(TrimBlanks(text), true);
   struct Scored {
     size_t score;
     size_t index;

@@ -7,21 +7,30 @@
 
 namespace steelfolio::cli {
 
+// text without the blanks around it: ASCII blanks and tabs, and the ideographic space an input
+// method types (a name copied from "list" keeps its indent).
+std::string TrimBlanks(const std::string& text);
+
 // The name among names that text stands for: the same text, else the same once full-width
-// brackets are written as ASCII ones, else the same once all brackets are left out. "" when none
-// or when the loosest form fits more than one name.
+// brackets are written as ASCII ones, else the same once all brackets are left out. Blanks around
+// text are ignored. "" when none or when the loosest form fits more than one name.
 std::string ResolveName(const std::string& text, const std::vector<std::string>& names);
 
 // A size or thickness typed with an input method's full-width letters, digits and signs
 // (U+FF01 to U+FF5E, and the ideographic space) in their ASCII forms; other text unchanged.
 std::string HalfWidth(const std::string& text);
 
+// text without any blank or tab: a size typed as "100 x 100" is the key "100×100" (keys hold
+// no blanks).
+std::string WithoutBlanks(const std::string& text);
+
 // text with 'x', 'X' and '*' written as the multiplication sign the tables put between
 // dimensions ("100x100" -> "100×100").
 std::string WithTimesSign(const std::string& text);
 
 // Up to count names closest to text (fewest character edits, names containing the text or
-// contained in it first), nearest first; names too far off to be meant are left out.
+// contained in it first), nearest first; names too far off to be meant are left out. Blanks
+// around text are ignored.
 std::vector<std::string> ClosestNames(const std::string& text, const std::vector<std::string>& names,
                                       size_t count = 3);
 

@@ -42,6 +42,10 @@ TEST(Names, ResolvesWithOrWithoutFullWidthBrackets) {
       {"钢（A）", "钢(A)"},
       {"热轧", ""},
       {"", ""},
+      // Blanks around a name (the indent of "list", an input method's space) are no part of it.
+      {"  热轧等边角钢\t", "热轧等边角钢"},
+      {"\u3000热轧等边角钢(面积)\u3000", "热轧等边角钢（面积）"},
+      {" \u3000 ", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ResolveName(c.text, names), c.name) << c.text;
   // Without brackets two names become one text: neither is taken.
@@ -67,6 +71,7 @@ TEST(Names, TypedSizesInKeyboardForms) {
       {"100X100*8", "100X100*8", "100×100×8"},
       {"100ｘ100", "100x100", "100×100"},
       {"热轧　扁钢（", "热轧 扁钢(", "热轧 扁钢("},
+      {"１００　ｘ　１００", "100 x 100", "100 × 100"},
       // Not a full-width form: U+FF5F (a bracket) and a cut sequence stay as they are.
       {"\xEF\xBD\x9F", "\xEF\xBD\x9F", "\xEF\xBD\x9F"},
       {"1\xEF\xBC", "1\xEF\xBC", "1\xEF\xBC"},
@@ -75,6 +80,7 @@ TEST(Names, TypedSizesInKeyboardForms) {
     EXPECT_EQ(HalfWidth(c.text), c.halfWidth) << c.text;
     EXPECT_EQ(WithTimesSign(HalfWidth(c.text)), c.timesSign) << c.text;
   }
+  EXPECT_EQ(WithoutBlanks(HalfWidth("１００　ｘ 100\t")), "100x100");
 }
 
 TEST(TextOutput, TypedTextIsSafeAndShortInMessages) {
