@@ -213,7 +213,9 @@ struct LookupRequest {
 struct LookupAnswer {
   std::string category;
   SizeLookupResult result;
-  std::string total;  // kg, when a length was given
+  std::string total;   // kg, when a length was given
+  std::string length;  // the length and pieces the total was computed from
+  std::string pieces;
   std::optional<Provenance> provenance;
 };
 
@@ -279,8 +281,11 @@ Failure Lookup(Session& session, const LookupRequest& request, LookupAnswer& ans
   }
   if (request.pieces && !request.length) return {kExitUsage, "--pieces needs --length"};
   if (request.length) {
+    // Typed like a size: full-width digits are digits; the answer repeats the numbers as read.
+    answer.length = TrimBlanks(HalfWidth(*request.length));
+    answer.pieces = TrimBlanks(HalfWidth(request.pieces.value_or("1")));
     const LengthTotal total =
-        TotalWeight(answer.result.value, answer.result.unit, *request.length, request.pieces.value_or("1"));
+        TotalWeight(answer.result.value, answer.result.unit, answer.length, answer.pieces);
     switch (total.status) {
       case LengthTotal::ready: answer.total = total.text; break;
       case LengthTotal::notAWeight:
@@ -295,13 +300,12 @@ Failure Lookup(Session& session, const LookupRequest& request, LookupAnswer& ans
   return {};
 }
 
-std::string AnswerText(const LookupAnswer& a, const LookupRequest& request) {
+std::string AnswerText(const LookupAnswer& a) {
   std::string line = a.category + " " + a.result.key;
   if (!a.result.thickness.empty()) line += " " + a.result.thickness;
   line += ": " + a.result.value;
   if (!a.result.unit.empty()) line += " " + a.result.unit;
-  if (!a.total.empty())
-    line += " × " + *request.length + " m × " + request.pieces.value_or("1") + " = " + a.total + " kg";
+  if (!a.total.empty()) line += " × " + a.length + " m × " + a.pieces + " = " + a.total + " kg";
   return PlainText(line) + "\n";
 }
 
@@ -314,9 +318,8 @@ std::string AnswerJson(const LookupAnswer& a, const LookupRequest& request, long
           ",\"label\":" + JsonString(a.result.label) + ",\"value\":" + JsonString(a.result.value) +
           ",\"unit\":" + JsonString(a.result.unit);
   if (!a.total.empty()) {
-    json += ",\"length\":" + JsonString(*request.length) +
-            ",\"pieces\":" + JsonString(request.pieces.value_or("1")) + ",\"total\":" + JsonString(a.total) +
-            ",\"totalUnit\":\"kg\"";
+    json += ",\"length\":" + JsonString(a.length) + ",\"pieces\":" + JsonString(a.pieces) +
+            ",\"total\":" + JsonString(a.total) + ",\"totalUnit\":\"kg\"";
   }
   return json + ",\"provenance\":" + JsonProvenance(a.provenance) + "}\n";
 }
@@ -382,7 +385,7 @@ int RunLookup(Session& session, const Options& o, std::FILE* out, std::FILE* err
     Tell(err, f.message);
     return f.code;
   }
-  Write(out, o.format == "json" ? AnswerJson(answer, request, 0) : AnswerText(answer, request));
+  Write(out, o.format == "json" ? AnswerJson(answer, request, 0) : AnswerText(answer));
   return kExitOk;
 }
 
@@ -500,7 +503,7 @@ int RunBatch(Session& session, const Options& o, std::FILE* in, std::FILE* out, 
     if (f.code)
       fail(f);
     else
-      buffer += json ? AnswerJson(answer, request, lineNumber) : AnswerText(answer, request);
+      buffer += json ? AnswerJson(answer, request, lineNumber) : AnswerText(answer);
   };
   auto append = [&](const char* begin, size_t size) {
     if (overlong || line.size() + size > kMaxBatchLine) {

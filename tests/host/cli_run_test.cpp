@@ -99,6 +99,9 @@ TEST(SteelfolioCli, AnswersLookupsAsThePanelDoes) {
       {{"lookup", "热轧等边角钢", "４０", "４"}, "热轧等边角钢 40 4: 2.422 kg/m\n"},
       // Blanks around a name or size, and inside a size.
       {{"lookup", "  热轧H型钢", "100 x 100 "}, "热轧H型钢 HW100×100: 16.9 kg/m\n"},
+      // A length and pieces in full-width digits, repeated as read.
+      {{"lookup", "热轧等边角钢", "40 ", "４", "--length", " ６", "--pieces", "１０"},
+       "热轧等边角钢 40 4: 2.422 kg/m × 6 m × 10 = 145.320 kg\n"},
       // After "--" a word starting with '-' is a word, not an option.
       {{"lookup", "--", "热轧扁钢", "10", "3"}, "热轧扁钢 10 3: 0.24 kg/m\n"},
   };
