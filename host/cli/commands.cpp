@@ -172,9 +172,16 @@ class Session {
   // The category text names, or a failure with the closest names.
   Failure Resolve(const std::string& text, std::string& category) const {
     category = ResolveName(text, categories_);
-    if (category.empty())
-      return {kExitNotFound, "unknown category " + Quoted(text) + Suggest(ClosestNames(text, categories_))};
-    return {};
+    if (!category.empty()) return {};
+    // "list" shows the groups too; a group's name is answered with its categories.
+    for (const auto& g : groups_) {
+      if (!g.categories.empty() && !ResolveName(text, {g.label}).empty()) {
+        std::string list;
+        for (const auto& c : g.categories) list += (list.empty() ? "" : ", ") + c;
+        return {kExitNotFound, g.label + " is a product group, not a category; its categories: " + list};
+      }
+    }
+    return {kExitNotFound, "unknown category " + Quoted(text) + Suggest(ClosestNames(text, categories_))};
   }
 
   // The category's table, read on first use.

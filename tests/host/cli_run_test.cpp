@@ -133,6 +133,8 @@ TEST(SteelfolioCli, FailuresGoToStderrWithTheirExitCodes) {
   } cases[] = {
       {{"lookup", "热轧等角钢", "40", "4"}, 1, "unknown category \"热轧等角钢\"; did you mean: 热轧等边角钢"},
       {{"show", "热轧扁"}, 1, "did you mean: 热轧扁钢"},
+      // A group's name, as "list" shows it, is answered with the group's categories.
+      {{"show", "扁钢"}, 1, "扁钢 is a product group, not a category; its categories: 热轧扁钢, 冷拉扁钢\n"},
       {{"lookup", "普通焊接钢管", "21"}, 1, "no size \"21\" in 普通焊接钢管; did you mean: 20, 25"},
       {{"lookup", "热轧等边角钢", "40"}, 1, "热轧等边角钢 needs a thickness: one of 3 4 5"},
       {{"lookup", "热轧等边角钢", "40", "99"}, 1, "no thickness \"99\""},
