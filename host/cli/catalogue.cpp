@@ -17,7 +17,6 @@
 namespace steelfolio::cli {
 namespace {
 
-const char kMetaTable[] = "元信息";
 constexpr unsigned kUtf8 = 65001;
 
 std::string WideToUtf8(std::wstring_view wide) {
@@ -36,16 +35,6 @@ std::string AnsiToUtf8(const std::string& ansi) {
   std::wstring wide;
   if (!kvplat::MultiByteToWide(kvplat::AnsiCodePage(), ansi, wide)) return ansi;
   return WideToUtf8(wide);
-}
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& tail) {
-  if (text.size() < tail.size()) return false;
-  for (size_t i = 0; i < tail.size(); ++i) {
-    char c = text[text.size() - tail.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != tail[i]) return false;
-  }
-  return true;
 }
 
 // Why the file could not be opened, from a second attempt that keeps the provider's own account.
@@ -97,7 +86,9 @@ bool Catalogue::Open(const CatalogueOptions& options, std::string& error) {
       }
       where.path = "/proc/self/fd/" + std::to_string(descriptor_);
     }
-    where.useAce = EndsWithIgnoringCase(options.path, ".accdb") ? 1 : 0;
+    // The ACE provider also reads Jet 3 and Jet 4 files: a file given by path opens whatever its
+    // extension says (an Access 2007 file saved as .mdb, a copy renamed).
+    where.useAce = 1;
   }
   path_ = options.path.empty() ? AnsiToUtf8(where.path) : options.path;
   operator_ = std::make_unique<adoOperator>(where.path.c_str(), static_cast<short>(where.useAce));
@@ -126,7 +117,7 @@ std::string Catalogue::LastError() {
 
 bool Catalogue::Groups(std::vector<CategoryGroup>& out) {
   RecordTable meta;
-  if (!Query(kMetaTable, meta)) return false;
+  if (!Query(kCategoryTable, meta)) return false;
   out = BuildCategoryTree(meta);
   return true;
 }

@@ -16,6 +16,9 @@ class adoOperator;
 
 namespace steelfolio::cli {
 
+// The table that names the groups and their categories; a database without it is no catalogue.
+inline constexpr char kCategoryTable[] = "元信息";
+
 struct CatalogueOptions {
   std::string path;                     // UTF-8; empty: where the viewer looks for it
   std::optional<std::string> password;  // the database password; unset: the catalogue's own

@@ -161,7 +161,9 @@ class Session {
   Failure Open() {
     std::string error;
     if (!catalogue_.Open(options_, error)) return {kExitCatalogue, error};
-    if (!catalogue_.Groups(groups_)) return Unreadable("the category list of " + catalogue_.Path());
+    // A database that is no catalogue (another program's) lacks the category table.
+    if (!catalogue_.Groups(groups_))
+      return Unreadable("the category table " + std::string(kCategoryTable) + " of " + catalogue_.Path());
     categories_ = AllCategories(groups_);
     return {};
   }

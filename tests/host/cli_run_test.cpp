@@ -204,6 +204,17 @@ TEST(SteelfolioCli, DamagedCatalogueSaysWhatFailed) {
     EXPECT_EQ(run.code, 0) << name << "\n" << run.err;
     EXPECT_EQ(run.out, "热轧扁钢 10 3: 0.24 kg/m\n");
   }
+  // A file given by path opens whatever its extension says: a Jet 4 catalogue named .accdb, an
+  // Access 2007 file named .mdb (another program's database: it opens and has no category table).
+  kvtest::WriteBytes(dir / "renamed.accdb", whole);
+  const Outcome renamed = Steelfolio({"lookup", "热轧扁钢", "10", "3", "--db", dir / "renamed.accdb"});
+  EXPECT_EQ(renamed.code, 0) << renamed.err;
+  kvtest::WriteBytes(dir / "other.mdb",
+                     kvtest::ReadBytes(std::string(KV_FIXTURES_DIR) + "/access/ace12-types.accdb"));
+  const Outcome other = Steelfolio({"list", "--db", dir / "other.mdb"});
+  EXPECT_EQ(other.code, 3);
+  EXPECT_EQ(other.err, "steelfolio: cannot read the category table 元信息 of " + dir / "other.mdb" +
+                           ": no table of that name\n");
   const Outcome missing = Steelfolio({"list", "--db", dir / "\xF0\x9F\x98\x80 missing.mdb"});
   EXPECT_EQ(missing.code, 3);
   EXPECT_TRUE(Contains(missing.err, "missing.mdb: no such file")) << missing.err;
