@@ -623,6 +623,8 @@ int RunCommand(const std::vector<std::string>& args, std::FILE* in, std::FILE* o
     Write(err, kUsage);
     return kExitUsage;
   }
+  // Words typed in a GBK terminal are read as batch lines are (paths and passwords stay bytes).
+  for (auto& word : o.words) word = Utf8Line(word);
   const int code = Run(o, in, out, err);
   // Results that did not reach their file (a full disk, a closed pipe) are no success.
   if (std::fflush(out) != 0 || std::ferror(out)) {

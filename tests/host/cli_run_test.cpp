@@ -102,6 +102,8 @@ TEST(SteelfolioCli, AnswersLookupsAsThePanelDoes) {
       // A length and pieces in full-width digits, repeated as read.
       {{"lookup", "热轧等边角钢", "40 ", "４", "--length", " ６", "--pieces", "１０"},
        "热轧等边角钢 40 4: 2.422 kg/m × 6 m × 10 = 145.320 kg\n"},
+      // Words typed in a GBK terminal.
+      {{"lookup", "\xC8\xC8\xD4\xFE\xB1\xE2\xB8\xD6", "10", "3"}, "热轧扁钢 10 3: 0.24 kg/m\n"},
       // After "--" a word starting with '-' is a word, not an option.
       {{"lookup", "--", "热轧扁钢", "10", "3"}, "热轧扁钢 10 3: 0.24 kg/m\n"},
   };
