@@ -44,6 +44,25 @@ std::vector<std::string> SplitCsv(const std::string& line) {
   return fields;
 }
 
+// The line with an input method's ideographic spaces and full-width commas as ASCII blanks and
+// commas: no category or size holds either.
+std::string AsciiSeparators(const std::string& raw) {
+  std::string line;
+  line.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw.compare(i, 3, "\u3000") == 0) {
+      line += ' ';
+      i += 2;
+    } else if (raw.compare(i, 3, "\uFF0C") == 0) {
+      line += ',';
+      i += 2;
+    } else {
+      line += raw[i];
+    }
+  }
+  return line;
+}
+
 }  // namespace
 
 std::string Utf8Line(const std::string& line) {
@@ -59,7 +78,7 @@ std::string Utf8Line(const std::string& line) {
 }
 
 std::vector<std::string> SplitBatchLine(const std::string& raw) {
-  std::string line = raw;
+  std::string line = AsciiSeparators(raw);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   const std::string trimmed = Trim(line);
   if (trimmed.empty() || trimmed[0] == '#') return {};

@@ -7,8 +7,8 @@
 namespace steelfolio::cli {
 
 // The fields of a line: comma-separated (CSV quoting: "a,b", "" for a quote) when the line holds
-// a comma, else separated by blanks and tabs. A trailing CR is ignored. Blank lines and lines
-// starting with '#' give no fields.
+// a comma, else separated by blanks and tabs; an ideographic space is a blank and a full-width
+// comma a comma. A trailing CR is ignored. Blank lines and lines starting with '#' give no fields.
 std::vector<std::string> SplitBatchLine(const std::string& line);
 
 // A line as UTF-8: as it is when it is UTF-8, else read in the ANSI code page when it converts

@@ -25,6 +25,9 @@ TEST(BatchLine, SplitsBlanksAndCsv) {
       {"\"a,b\",\"say \"\"x\"\"\", c", {"a,b", "say \"x\"", "c"}},
       {"\"a\" , b", {"a", "b"}},
       {"\"unterminated,x", {"unterminated,x"}},
+      // An input method's ideographic space and full-width comma separate as their ASCII forms.
+      {"热轧扁钢\u300010\u3000\u30003", {"热轧扁钢", "10", "3"}},
+      {"热轧扁钢\uFF0C10\uFF0C3\uFF0C\uFF0C", {"热轧扁钢", "10", "3", "", ""}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitBatchLine(c.line), c.fields) << c.line;
 }
