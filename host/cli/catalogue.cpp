@@ -1,6 +1,7 @@
 #include "catalogue.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -95,6 +96,18 @@ bool Catalogue::Open(const CatalogueOptions& options, std::string& error) {
   const std::string password = options.password ? *options.password : operator_->GetPassword();
   if (!FileExist(where.path.c_str())) {
     error = "cannot open " + path_ + ": no such file";
+    return false;
+  }
+  // The data-access layer says only that a file cannot be read; the system says why.
+  struct stat info {};
+  if (stat(path_.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    error = "cannot open " + path_ + ": it is a folder";
+    return false;
+  }
+  if (const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    close(fd);
+  } else if (errno != ENOENT) {
+    error = "cannot open " + path_ + ": " + std::strerror(errno);
     return false;
   }
   if (!operator_->GetConnection(where.path.c_str(), operator_->GetUser().c_str(), password.c_str())) {

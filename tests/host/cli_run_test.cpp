@@ -159,6 +159,7 @@ TEST(SteelfolioCli, FailuresGoToStderrWithTheirExitCodes) {
       {{"show", std::string(5000, 'x')}, 1, "unknown category \"" + std::string(80, 'x') + "…\"\n"},
       {{"list", "--password", "wrong"}, 3, "wrong database password"},
       {{"list", "--db", "/nonexistent/Steelfolio.mdb"}, 3, "/nonexistent/Steelfolio.mdb: no such file"},
+      {{"list", "--db", "/"}, 3, "cannot open /: it is a folder\n"},
   };
   for (const auto& c : cases) {
     const Outcome run = Steelfolio(c.args);
