@@ -531,6 +531,13 @@ int RunBatch(Session& session, const Options& o, std::FILE* in, std::FILE* out, 
       Tell(err, "cannot read " + source + ": it is UTF-16 text; save it as UTF-8");
       return kExitUsage;
     }
+    // Without its byte-order mark UTF-16 shows by the zero bytes of its ASCII characters, as a
+    // binary file does; text has none.
+    if (lineNumber == 0 && line.empty() && std::memchr(chunk, 0, n)) {
+      Tell(err, "cannot read " + source +
+                    ": it holds zero bytes (UTF-16 text or not text at all); save it as UTF-8");
+      return kExitUsage;
+    }
     size_t start = 0;
     for (size_t i = 0; i < n; ++i) {
       if (chunk[i] != '\n') continue;

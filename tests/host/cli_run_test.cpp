@@ -340,6 +340,11 @@ TEST(SteelfolioCli, BatchReadsSpreadsheetExports) {
        "steelfolio: 1 of the lines could not be looked up\n"},
       {std::string("\xFF\xFE\xED\x70\x67\x8F", 6), 2, "",
        "steelfolio: cannot read standard input: it is UTF-16 text; save it as UTF-8\n"},
+      // Without its byte-order mark: the zero bytes of "10".
+      {std::string("\xED\x70\x67\x8F\x20\x00\x31\x00\x30\x00", 10), 2, "",
+       "steelfolio: cannot read standard input: it holds zero bytes (UTF-16 text or not text at all); save "
+       "it "
+       "as UTF-8\n"},
   };
   for (const auto& c : cases) {
     const Outcome run = Steelfolio({"lookup", "--batch", "-"}, c.input);
