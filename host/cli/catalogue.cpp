@@ -9,6 +9,7 @@
 
 #include <kvlib/file.h>
 #include <kvplat/codepage.h>
+#include <kvplat/win32types.h>
 
 #include "ado_operator.h"
 #include "ado_source.h"
@@ -75,9 +76,10 @@ bool Catalogue::Open(const CatalogueOptions& options, std::string& error) {
     where = LocateDatabase(appDir, ParentFolder(appDir),
                            [](const std::string& p) { return FileExist(p.c_str()) != 0; });
   } else {
-    if (!Utf8ToAnsi(options.path, where.path)) {
-      // The data-access layer takes names in the code page; a file whose name it cannot write
-      // (an emoji, Hangul under GBK) is reached through its descriptor's name, which is ASCII.
+    if (!Utf8ToAnsi(options.path, where.path) || where.path.size() >= MAX_PATH) {
+      // The data-access layer takes names in the code page, of at most MAX_PATH - 1 bytes; a file
+      // whose name it cannot write (an emoji, Hangul under GBK) or whose path is longer is reached
+      // through its descriptor's name, which is short and ASCII.
       if (descriptor_ >= 0) close(descriptor_);
       descriptor_ = open(options.path.c_str(), O_RDONLY | O_CLOEXEC);
       if (descriptor_ < 0) {

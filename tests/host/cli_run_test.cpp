@@ -199,9 +199,10 @@ TEST(SteelfolioCli, DamagedCatalogueSaysWhatFailed) {
       << table.err;
   EXPECT_EQ(Steelfolio({"list", "--db", dir / "no-map.mdb"}).code, 0);
   // Another catalogue by path, with its password given; also under a name the ANSI code page
-  // cannot write.
-  for (const char* name : {"其他.mdb", "\xF0\x9F\x98\x80 한국.mdb"}) {
-    kvtest::WriteBytes(dir / name, whole);
+  // cannot write, and under a path longer than the 259 bytes the data-access layer takes.
+  for (const std::string& name : {std::string("其他.mdb"), std::string("\xF0\x9F\x98\x80 한국.mdb"),
+                                  std::string(250, 'd') + "/深.mdb"}) {
+    dir.Write(name, std::string(whole.begin(), whole.end()));
     const Outcome run = Steelfolio(
         {"--db", dir / name, "--password", "7C2841~B9350f!628d%4", "lookup", "热轧扁钢", "10", "3"});
     EXPECT_EQ(run.code, 0) << name << "\n" << run.err;
