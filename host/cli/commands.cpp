@@ -41,6 +41,7 @@ const char kUsage[] =
 
 struct Options {
   std::string command;
+  bool commandGiven = false;  // also an empty first word (an unset variable) is a command
   std::vector<std::string> words;
   std::string format = "text";
   CatalogueOptions catalogue;
@@ -77,7 +78,8 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
       continue;
     }
     if (optionsEnded) {
-      (o.command.empty() ? o.command : o.words.emplace_back()) = arg;
+      (o.commandGiven ? o.words.emplace_back() : o.command) = arg;
+      o.commandGiven = true;
       continue;
     }
     std::optional<std::string> inlineValue;
@@ -118,8 +120,9 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       error = "unknown option " + Shortened(arg);
       return false;
-    } else if (o.command.empty()) {
+    } else if (!o.commandGiven) {
       o.command = arg;
+      o.commandGiven = true;
     } else {
       o.words.push_back(arg);
     }
@@ -586,7 +589,9 @@ int Run(const Options& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   } else if (o.command == "lookup") {
     wantWords = o.batch ? 0 : 2;
   } else {
-    Tell(err, o.command.empty() ? std::string("no command") : "unknown command " + Shortened(o.command));
+    Tell(err, !o.commandGiven     ? std::string("no command")
+              : o.command.empty() ? std::string("unknown command \"\" (an empty word)")
+                                  : "unknown command " + Shortened(o.command));
     Write(err, kUsage);
     return kExitUsage;
   }

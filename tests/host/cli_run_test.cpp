@@ -150,6 +150,8 @@ TEST(SteelfolioCli, FailuresGoToStderrWithTheirExitCodes) {
       {{"show", "热轧扁钢", "--format", "xml"}, 2, "show has no format xml"},
       {{"list", "--frob"}, 2, "unknown option --frob"},
       {{"frob"}, 2, "unknown command frob"},
+      // An empty first word (an unset variable) is no command to skip.
+      {{"", "list"}, 2, "unknown command \"\" (an empty word)"},
       {{"list", "--db"}, 2, "option --db needs a value"},
       // An empty path (an unset variable) is not the bundled catalogue.
       {{"lookup", "热轧扁钢", "10", "3", "--db", ""}, 2, "option --db needs a path"},
