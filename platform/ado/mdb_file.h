@@ -74,8 +74,8 @@ class RowSink {
 class MdbFile {
  public:
   // Opens a database image held in memory (the object keeps the bytes). Null when libmdb
-  // does not accept it or the system catalogue can not be read whole (a page its map lists lies
-  // outside the file, or it yields no row at all); error then says why.
+  // does not accept it or the system catalogue can not be read whole (its map of pages is damaged
+  // in a way ReadTable fails on, or it yields no row at all); error then says why.
   static std::unique_ptr<MdbFile> Open(std::vector<uint8_t> image, std::string& error);
   ~MdbFile();
   MdbFile(const MdbFile&) = delete;
