@@ -527,6 +527,8 @@ int RunBatch(Session& session, const Options& o, std::FILE* in, std::FILE* out, 
   };
   size_t n = 0;
   bool readOk = true;
+  // Lines end with LF, CRLF, or a lone CR (CSV saved by spreadsheets on a Mac).
+  bool afterCr = false;
   while ((readOk = ReadSome(file, chunk, sizeof chunk, n)) && n > 0) {
     // UTF-16 (a "Unicode text" export) would split into lines of halves of characters.
     if (lineNumber == 0 && line.empty() && n >= 2 &&
@@ -543,7 +545,14 @@ int RunBatch(Session& session, const Options& o, std::FILE* in, std::FILE* out, 
     }
     size_t start = 0;
     for (size_t i = 0; i < n; ++i) {
-      if (chunk[i] != '\n') continue;
+      const char c = chunk[i];
+      if (c == '\n' && afterCr) {  // the LF of a CRLF: its line ended at the CR
+        afterCr = false;
+        start = i + 1;
+        continue;
+      }
+      afterCr = c == '\r';
+      if (c != '\n' && c != '\r') continue;
       append(chunk + start, i - start);
       handle(line);
       line.clear();
