@@ -10,6 +10,7 @@
 #include <wx/settings.h>
 
 #include <kvlib/file.h>
+#include <kvplat/codepage.h>
 
 #include <algorithm>
 #include <utility>
@@ -33,6 +34,17 @@ CSFDialog::MessageHook& Hook() {
 }
 
 wxRect ToWx(const LayoutRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// A place the catalogue was looked for, with its path (narrow text in the code page, as the
+// program folder comes) in UTF-8 for the box.
+DatabaseLocation Shown(DatabaseLocation where) {
+  std::wstring wide;
+  std::string utf8;
+  if (kvplat::MultiByteToWide(kvplat::AnsiCodePage(), where.path, wide) &&
+      kvplat::WideToMultiByte(CP_UTF8, wide, utf8))
+    where.path = utf8;
+  return where;
+}
 
 // The template's client size in template pixels (420 x 274 dialog units at an 8-point font).
 constexpr int kTemplateWidth = 630, kTemplateHeight = 445;
@@ -97,8 +109,10 @@ void CSFDialog::OnInitDialog() {
       LocateDatabase(appDir, parentDir, [](const std::string& path) { return FileExist(path.c_str()) != 0; });
   source_ = options_.openSource ? options_.openSource(database_) : OpenCatalogue(database_);
   if (!Connected()) {
-    const wxString text = FromUtf8(ConnectionFailureText(DatabaseCandidates(appDir, parentDir), database_,
-                                                         FileExist(database_.path.c_str()) != 0));
+    std::vector<DatabaseLocation> tried = DatabaseCandidates(appDir, parentDir);
+    for (auto& where : tried) where = Shown(where);
+    const wxString text =
+        FromUtf8(ConnectionFailureText(tried, Shown(database_), FileExist(database_.path.c_str()) != 0));
     if (Hook()) {
       Hook()(text);
     } else {

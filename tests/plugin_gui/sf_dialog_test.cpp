@@ -163,6 +163,15 @@ TEST_F(DialogTest, WithoutADatabaseItSaysSoAndStillOpens) {
             }));
 }
 
+// The program folder comes as narrow text in the code page (GBK here); the box shows its name.
+TEST_F(DialogTest, TheFailureBoxShowsAChineseProgramFolder) {
+  const std::string folder = dir_ + "\xC4\xBF\xC2\xBC/";  // 目录 in GBK
+  CSFDialog d(nullptr, {folder, {}});
+  ASSERT_EQ(1u, messages_.size());
+  EXPECT_NE(wxNOT_FOUND, messages_[0].Find(L"目录/Steelfolio.accdb")) << messages_[0];
+  EXPECT_NE(wxNOT_FOUND, messages_[0].Find(L"目录/Steelfolio.mdb")) << messages_[0];
+}
+
 TEST_F(DialogTest, AccdbBesideTheMdbWins) {
   testing::WriteTestCatalogue(dir_);
   kvtest::WriteFile(dir_ + "Steelfolio.accdb", "not a database");
