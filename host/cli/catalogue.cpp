@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include <kvlib/file.h>
 #include <kvplat/codepage.h>
@@ -37,6 +38,15 @@ std::string AnsiToUtf8(const std::string& ansi) {
   std::wstring wide;
   if (!kvplat::MultiByteToWide(kvplat::AnsiCodePage(), ansi, wide)) return ansi;
   return WideToUtf8(wide);
+}
+
+// The folder of the running program as the file system names it, in directory form; "" when it
+// cannot be read.
+std::string FileSystemProgramFolder() {
+  std::error_code failed;
+  const std::string exe = std::filesystem::read_symlink("/proc/self/exe", failed).string();
+  if (failed || exe.find('/') == std::string::npos) return {};
+  return exe.substr(0, exe.rfind('/') + 1);
 }
 
 // Why the file could not be opened, from a second attempt that keeps the provider's own account.
@@ -73,6 +83,18 @@ bool Catalogue::Open(const CatalogueOptions& options, std::string& error) {
   DatabaseLocation where;
   if (options.path.empty()) {
     const std::string appDir = ProgramFolder();
+    // A program folder whose name the code page cannot write (an emoji, Hangul under GBK), or
+    // longer than MAX_PATH, is looked in by its file-system name, and the catalogue found there
+    // is opened as a path given with --db would be.
+    const std::string fsDir = FileSystemProgramFolder();
+    if (!fsDir.empty() && AnsiToUtf8(appDir) != fsDir) {
+      const std::string fsParent = fsDir.substr(0, fsDir.rfind('/', fsDir.size() - 2) + 1);
+      CatalogueOptions found = options;
+      found.path = LocateDatabase(fsDir, fsParent, [](const std::string& p) {
+                     return access(p.c_str(), F_OK) == 0;
+                   }).path;
+      return Open(found, error);
+    }
     where = LocateDatabase(appDir, ParentFolder(appDir),
                            [](const std::string& p) { return FileExist(p.c_str()) != 0; });
   } else {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,24 @@ TEST(SteelfolioCli, DamagedCatalogueSaysWhatFailed) {
   const Outcome missing = Steelfolio({"list", "--db", dir / "\xF0\x9F\x98\x80 missing.mdb"});
   EXPECT_EQ(missing.code, 3);
   EXPECT_TRUE(Contains(missing.err, "missing.mdb: no such file")) << missing.err;
+}
+
+// The program finds the catalogue beside it in a folder whose name the code page cannot write, or
+// longer than the 259 bytes of the narrow program folder.
+TEST(SteelfolioCli, FindsItsCatalogueInAnyFolder) {
+  kvtest::TempDir dir("steelfolio-folder");
+  for (const std::string& name : {std::string("\xF0\x9F\x98\x80 한국"), std::string(250, 'd')}) {
+    const std::string folder = dir / name;
+    std::filesystem::create_directories(folder);
+    for (const char* file : {"steelfolio", "libKvLib100.so.1", "Steelfolio.mdb"})
+      std::filesystem::copy_file(std::string(KV_PROGRAM_DIR) + "/" + file, folder + "/" + file);
+    const std::string command = "env -u DISPLAY " + Quote(folder + "/steelfolio") +
+                                " lookup 热轧扁钢 10 3 >" + Quote(dir / "out") + " 2>" + Quote(dir / "err");
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << "\n"
+                                                               << kvtest::ReadFile(dir / "err");
+    EXPECT_EQ(kvtest::ReadFile(dir / "out"), "热轧扁钢 10 3: 0.24 kg/m\n");
+  }
 }
 
 TEST(SteelfolioCli, ListsGroupsAndCategories) {
