@@ -77,6 +77,8 @@ std::string Utf8Line(const std::string& line) {
   return utf8;
 }
 
+bool IsCsvLine(const std::string& line) { return AsciiSeparators(line).find(',') != std::string::npos; }
+
 std::vector<std::string> SplitBatchLine(const std::string& raw) {
   std::string line = AsciiSeparators(raw);
   if (!line.empty() && line.back() == '\r') line.pop_back();

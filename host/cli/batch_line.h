@@ -11,6 +11,10 @@ namespace steelfolio::cli {
 // comma a comma. A trailing CR is ignored. Blank lines and lines starting with '#' give no fields.
 std::vector<std::string> SplitBatchLine(const std::string& line);
 
+// True when the line's fields are comma-separated (by an ASCII or a full-width comma), as
+// SplitBatchLine splits them.
+bool IsCsvLine(const std::string& line);
+
 // A line as UTF-8: as it is when it is UTF-8, else read in the ANSI code page when it converts
 // from it (a spreadsheet on a Chinese Windows saves its CSV files in GBK), else as it is.
 std::string Utf8Line(const std::string& line);

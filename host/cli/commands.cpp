@@ -500,7 +500,7 @@ int RunBatch(Session& session, const Options& o, std::FILE* in, std::FILE* out, 
     text = Utf8Line(text);
     std::vector<std::string> fields = SplitBatchLine(text);
     if (fields.empty()) return;
-    const bool csv = text.find(',') != std::string::npos;
+    const bool csv = IsCsvLine(text);
     // A CSV heading line names its columns instead of giving a size.
     if (first && csv &&
         (fields[0] == "category" || fields[0] == "Category" || IsHeadingLine(session, fields))) {

@@ -356,6 +356,9 @@ TEST(SteelfolioCli, BatchReadsSpreadsheetExports) {
       {gbkHeading + gbkRow, 0, "热轧扁钢 10 3: 0.24 kg/m\n", ""},
       {"类别,规格,厚度,长度(m),数量\n热轧扁钢,10,3,6,2\n", 0,
        "热轧扁钢 10 3: 0.24 kg/m × 6 m × 2 = 2.880 kg\n", ""},
+      // Typed with an input method's full-width commas: a heading, an empty thickness column.
+      {"类别，规格，厚度，长度，数量\n普通焊接钢管，15，，6，2\n", 0,
+       "普通焊接钢管 15: 1.26 Kg/m × 6 m × 2 = 15.120 kg\n", ""},
       // Lines ended by a lone CR, as spreadsheets on a Mac save them.
       {"类别,规格,厚度\r热轧扁钢,10,3\r普通焊接钢管,15,,6,2\r", 0,
        "热轧扁钢 10 3: 0.24 kg/m\n普通焊接钢管 15: 1.26 Kg/m × 6 m × 2 = 15.120 kg\n", ""},
