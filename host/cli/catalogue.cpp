@@ -103,7 +103,7 @@ bool Catalogue::Open(const CatalogueOptions& options, std::string& error) {
       // whose name it cannot write (an emoji, Hangul under GBK) or whose path is longer is reached
       // through its descriptor's name, which is short and ASCII.
       if (descriptor_ >= 0) close(descriptor_);
-      descriptor_ = open(options.path.c_str(), O_RDONLY | O_CLOEXEC);
+      descriptor_ = open(options.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       if (descriptor_ < 0) {
         error =
             "cannot open " + options.path + ": " + (errno == ENOENT ? "no such file" : std::strerror(errno));
@@ -124,11 +124,13 @@ bool Catalogue::Open(const CatalogueOptions& options, std::string& error) {
   }
   // The data-access layer says only that a file cannot be read; the system says why.
   struct stat info {};
-  if (stat(path_.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    error = "cannot open " + path_ + ": it is a folder";
+  if (stat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    error = "cannot open " + path_ +
+            (S_ISDIR(info.st_mode) ? ": it is a folder" : ": it is not a file (a device or a pipe)");
     return false;
   }
-  if (const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+  // Not blocking: the name may have become a pipe since.
+  if (const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
     close(fd);
   } else if (errno != ENOENT) {
     error = "cannot open " + path_ + ": " + std::strerror(errno);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,6 +164,7 @@ TEST(SteelfolioCli, FailuresGoToStderrWithTheirExitCodes) {
       {{"list", "--password", "wrong"}, 3, "wrong database password"},
       {{"list", "--db", "/nonexistent/Steelfolio.mdb"}, 3, "/nonexistent/Steelfolio.mdb: no such file"},
       {{"list", "--db", "/"}, 3, "cannot open /: it is a folder\n"},
+      {{"list", "--db", "/dev/zero"}, 3, "cannot open /dev/zero: it is not a file (a device or a pipe)\n"},
   };
   for (const auto& c : cases) {
     const Outcome run = Steelfolio(c.args);
@@ -222,6 +224,13 @@ TEST(SteelfolioCli, DamagedCatalogueSaysWhatFailed) {
   EXPECT_EQ(other.code, 3);
   EXPECT_EQ(other.err, "steelfolio: cannot read the category table 元信息 of " + dir / "other.mdb" +
                            ": no table of that name\n");
+  // A pipe without a writer is refused at once, also under a name outside the code page.
+  for (const char* name : {"pipe.mdb", "\xF0\x9F\x98\x80 pipe.mdb"}) {
+    ASSERT_EQ(mkfifo((dir / name).c_str(), 0600), 0);
+    const Outcome pipe = Steelfolio({"list", "--db", dir / name});
+    EXPECT_EQ(pipe.code, 3);
+    EXPECT_TRUE(Contains(pipe.err, "it is not a file (a device or a pipe)")) << pipe.err;
+  }
   const Outcome missing = Steelfolio({"list", "--db", dir / "\xF0\x9F\x98\x80 missing.mdb"});
   EXPECT_EQ(missing.code, 3);
   EXPECT_TRUE(Contains(missing.err, "missing.mdb: no such file")) << missing.err;
