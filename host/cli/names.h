@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "half_width.h"  // HalfWidth, used with the rules below
+
 namespace steelfolio::cli {
 
 // text without the blanks around it: ASCII blanks and tabs, and the ideographic space an input
@@ -15,10 +17,6 @@ std::string TrimBlanks(const std::string& text);
 // brackets are written as ASCII ones, else the same once all brackets are left out. Blanks around
 // text are ignored. "" when none or when the loosest form fits more than one name.
 std::string ResolveName(const std::string& text, const std::vector<std::string>& names);
-
-// A size or thickness typed with an input method's full-width letters, digits and signs
-// (U+FF01 to U+FF5E, and the ideographic space) in their ASCII forms; other text unchanged.
-std::string HalfWidth(const std::string& text);
 
 // text without any blank or tab: a size typed as "100 x 100" is the key "100×100" (keys hold
 // no blanks).

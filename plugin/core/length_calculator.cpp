@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "half_width.h"
 #include "table_text.h"
 
 namespace steelfolio {
@@ -29,7 +30,7 @@ bool IsWeightPerMetre(const std::string& unit) { return unit == "kg/m" || unit =
 LengthTotal TotalWeight(const std::string& weight, const std::string& unit, const std::string& lengthMetres,
                         const std::string& pieces) {
   if (!IsWeightPerMetre(unit)) return {LengthTotal::notAWeight, {}};
-  const std::string w = Trim(weight), l = Trim(lengthMetres), n = Trim(pieces);
+  const std::string w = Trim(weight), l = Trim(HalfWidth(lengthMetres)), n = Trim(HalfWidth(pieces));
   if (w.empty() || l.empty() || n.empty()) return {LengthTotal::incomplete, {}};
   double perMetre = 0, length = 0, count = 0;
   if (!ParseNumber(w, perMetre) || perMetre < 0) return {LengthTotal::invalid, {}};

@@ -21,8 +21,9 @@ bool IsWeightPerMetre(const std::string& unit);
 
 // total = weight x length x pieces, in kg, written with three decimals. The weight comes from
 // the panel (unit is its label's unit); the length is a decimal number of metres greater than
-// zero; pieces is a whole number from 1 to 1000000. Blanks around the typed values are ignored;
-// the decimal separator is '.' whatever the locale.
+// zero; pieces is a whole number from 1 to 1000000. Blanks around the typed values are ignored,
+// full-width digits and point are read as ASCII (HalfWidth); the decimal separator is '.' whatever
+// the locale.
 LengthTotal TotalWeight(const std::string& weight, const std::string& unit, const std::string& lengthMetres,
                         const std::string& pieces);
 

@@ -10,7 +10,8 @@ namespace steelfolio {
 
 LengthCalculatorPanel::LengthCalculatorPanel(wxWindow* parent, wxWindowID id) : wxPanel(parent, id) {
   wxTextValidator digits(wxFILTER_INCLUDE_CHAR_LIST);
-  digits.SetCharIncludes("0123456789.");
+  // A Chinese input method types full-width digits and point; the calculator reads them as ASCII.
+  digits.SetCharIncludes(L"0123456789.０１２３４５６７８９．");
   length_ = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0, digits);
   pieces_ = new wxTextCtrl(this, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, 0, digits);
   const int field = GetTextExtent("000000").GetWidth() + FromDIP(16);

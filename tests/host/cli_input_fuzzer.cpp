@@ -67,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (steelfolio::cli::PlainText(steelfolio::cli::Shortened(plain, size / 2)) !=
       steelfolio::cli::Shortened(plain, size / 2))
     std::abort();
-  if (steelfolio::cli::HalfWidth(text).size() > text.size()) std::abort();
+  if (steelfolio::HalfWidth(text).size() > text.size()) std::abort();
   return 0;
 }

@@ -18,7 +18,9 @@ TEST(LengthCalculator, TotalWeight) {
       {"1.63", "Kg/m", " 6.5 ", "3", LengthTotal::ready, "31.785"},
       {"0.186", "kg/m", "0.5", "1", LengthTotal::ready, "0.093"},
       {"0.24", "kg/m", "12", "1000000", LengthTotal::ready, "2880000.000"},
-      {"", "kg/m", "6", "1", LengthTotal::incomplete, ""},  // no weight shown yet
+      {"2.163", "kg/m", "６．５", "１０", LengthTotal::ready, "140.595"},  // typed by an input method
+      {"2.163", "kg/m", "\u3000６", "2", LengthTotal::ready, "25.956"},    // with its ideographic space
+      {"", "kg/m", "6", "1", LengthTotal::incomplete, ""},                 // no weight shown yet
       {"2.163", "kg/m", "", "1", LengthTotal::incomplete, ""},
       {"2.163", "kg/m", "6", "", LengthTotal::incomplete, ""},
       {"2.163", "kg/m", "0", "1", LengthTotal::invalid, ""},
