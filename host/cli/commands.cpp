@@ -265,23 +265,14 @@ Failure Lookup(Session& session, const LookupRequest& request, LookupAnswer& ans
   if (Failure f = session.Resolve(request.category, answer.category); f.code) return f;
   const SizeTable* table = nullptr;
   if (Failure f = session.Table(answer.category, table); f.code) return f;
+  // The panel's rules read sizes as a keyboard gives them (full-width digits, blanks, x for ×)
+  // once the text as typed finds nothing.
   answer.result = LookupSize(answer.category, *table, request.size, request.thickness);
-  // Sizes typed as a keyboard gives them: an input method's full-width digits, x for ×. They are
-  // tried only when the text as typed finds nothing, so the panel's own rules come first.
-  // Blanks typed inside a size ("100 x 100") are dropped there too.
-  LookupRequest typed = request;
-  typed.size = WithoutBlanks(HalfWidth(request.size));
-  typed.thickness = WithoutBlanks(HalfWidth(request.thickness));
-  std::string triedSize = request.size;
-  std::string triedThickness = request.thickness;
-  for (const std::string& size : {typed.size, WithTimesSign(typed.size)}) {
-    if (answer.result.found) break;
-    if (size == triedSize && typed.thickness == triedThickness) continue;
-    triedSize = size;
-    triedThickness = typed.thickness;
-    answer.result = LookupSize(answer.category, *table, size, typed.thickness);
-  }
   if (!answer.result.found) {
+    // A miss is explained in the form the table writes.
+    LookupRequest typed = request;
+    typed.size = WithoutBlanks(HalfWidth(request.size));
+    typed.thickness = WithoutBlanks(HalfWidth(request.thickness));
     LookupPanel panel;
     panel.Build(*table, answer.category);
     return ExplainMiss(panel, typed, answer.category);

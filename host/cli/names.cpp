@@ -103,26 +103,6 @@ std::string ResolveName(const std::string& typed, const std::vector<std::string>
   return {};
 }
 
-std::string WithoutBlanks(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c != ' ' && c != '\t') out += c;
-  }
-  return out;
-}
-
-std::string WithTimesSign(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + 4);
-  for (char c : text) {
-    if (c == 'x' || c == 'X' || c == '*')
-      out += "×";
-    else
-      out += c;
-  }
-  return out;
-}
-
 std::vector<std::string> ClosestNames(const std::string& text, const std::vector<std::string>& names,
                                       size_t count) {
   const std::u32string wanted = Loosen(TrimBlanks(text), true);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "half_width.h"  // HalfWidth, used with the rules below
+#include "typed_text.h"  // HalfWidth, WithoutBlanks, WithTimesSign, used with the rules below
 
 namespace steelfolio::cli {
 
@@ -17,14 +17,6 @@ std::string TrimBlanks(const std::string& text);
 // brackets are written as ASCII ones, else the same once all brackets are left out. Blanks around
 // text are ignored. "" when none or when the loosest form fits more than one name.
 std::string ResolveName(const std::string& text, const std::vector<std::string>& names);
-
-// text without any blank or tab: a size typed as "100 x 100" is the key "100×100" (keys hold
-// no blanks).
-std::string WithoutBlanks(const std::string& text);
-
-// text with 'x', 'X' and '*' written as the multiplication sign the tables put between
-// dimensions ("100x100" -> "100×100").
-std::string WithTimesSign(const std::string& text);
 
 // Up to count names closest to text (fewest character edits, names containing the text or
 // contained in it first), nearest first; names too far off to be meant are left out. Blanks

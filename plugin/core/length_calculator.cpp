@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "half_width.h"
+#include "typed_text.h"
 #include "table_text.h"
 
 namespace steelfolio {

@@ -2,6 +2,8 @@
 
 #include <lookup_layout.h>
 
+#include "typed_text.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -125,12 +127,31 @@ void LookupPanel::ClearResults(int from, GridFocus& focus) {
 
 // The first row whose key equals the text; failing that, the first whose key contains it.
 // An empty text matches nothing (it is contained in every key).
-static int FindKeyRow(const SizeTable& table, const std::string& key) {
+static int FindKeyRowAsWritten(const SizeTable& table, const std::string& key) {
   if (key.empty()) return -1;
   for (int i = 0; i < table.Rows(); ++i)
     if (table.Cell(i, 0) == key) return i;
   for (int i = 0; i < table.Rows(); ++i)
     if (table.Cell(i, 0).find(key) != std::string::npos) return i;
+  return -1;
+}
+
+// The key as typed first; only when it finds nothing, as a keyboard may have meant it (an input
+// method's full-width digits, blanks, x for the multiplication sign).
+static int FindKeyRow(const SizeTable& table, const std::string& key) {
+  int found = FindKeyRowAsWritten(table, key);
+  for (const std::string& reading : KeyReadings(key)) {
+    if (found >= 0) break;
+    found = FindKeyRowAsWritten(table, reading);
+  }
+  return found;
+}
+
+// The column headed by the thickness as typed, else by its half-width form without blanks.
+static int FindThicknessColumn(const SizeTable& table, const std::string& thickness) {
+  for (const std::string& wanted : {thickness, WithoutBlanks(HalfWidth(thickness))})
+    for (int i = 0; i < table.Cols(); ++i)
+      if (table.Heading(i) == wanted) return i;
   return -1;
 }
 
@@ -164,14 +185,13 @@ void LookupPanel::MatrixLookup(int r, const SizeTable& table, GridFocus& focus) 
   // An exact key first, so that 10 never shows the weight of 100; a partly typed key takes the
   // first key containing it, and that key replaces the typed text below.
   const int n = FindKeyRow(table, key);
-  int col = -1;
-  for (int i = 0; i < table.Cols() && col < 0; ++i)
-    if (table.Heading(i) == thickness) col = i;
+  const int col = FindThicknessColumn(table, thickness);
   if (n < 0 || col < 0 || table.Cell(n, col).empty()) {
     ClearResults(2, focus);
     return;
   }
   SetValue(0, table.Cell(n, 0));
+  SetValue(1, table.Heading(col));
   SetValue(2, table.Cell(n, col));
   focus = {GridFocus::currentCell, n, col};
 }

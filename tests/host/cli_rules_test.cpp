@@ -63,29 +63,6 @@ TEST(Names, OffersTheClosestNames) {
   EXPECT_EQ(ClosestNames("21", {"20", "25", "100"}), (Fields{"20", "25"}));
 }
 
-TEST(Names, TypedSizesInKeyboardForms) {
-  struct Case {
-    std::string text, halfWidth, timesSign;
-  } cases[] = {
-      {"ＨＷ１００×１００", "HW100×100", "HW100×100"},
-      {"４０", "40", "40"},
-      {"１２．５", "12.5", "12.5"},
-      {"100x100", "100x100", "100×100"},
-      {"100X100*8", "100X100*8", "100×100×8"},
-      {"100ｘ100", "100x100", "100×100"},
-      {"热轧　扁钢（", "热轧 扁钢(", "热轧 扁钢("},
-      {"１００　ｘ　１００", "100 x 100", "100 × 100"},
-      // Not a full-width form: U+FF5F (a bracket) and a cut sequence stay as they are.
-      {"\xEF\xBD\x9F", "\xEF\xBD\x9F", "\xEF\xBD\x9F"},
-      {"1\xEF\xBC", "1\xEF\xBC", "1\xEF\xBC"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(HalfWidth(c.text), c.halfWidth) << c.text;
-    EXPECT_EQ(WithTimesSign(HalfWidth(c.text)), c.timesSign) << c.text;
-  }
-  EXPECT_EQ(WithoutBlanks(HalfWidth("１００　ｘ 100\t")), "100x100");
-}
-
 TEST(TextOutput, TypedTextIsSafeAndShortInMessages) {
   struct Case {
     std::string text, plain;

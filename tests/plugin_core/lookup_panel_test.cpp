@@ -140,6 +140,40 @@ TEST(MatrixLookup, EdgeCases) {
   }
 }
 
+// Keys and thicknesses typed as a keyboard gives them are read as the table writes them, but only
+// after the text as typed finds nothing; the panel then shows the table's own forms.
+TEST(MatrixLookup, KeyboardFormsAreReadWhenTheTypedTextFindsNothing) {
+  const SizeTable t = Table({"边长(mm)\\厚度(mm)", "4", "5"},
+                            {{"100x100", "1.1", "1.2"}, {"100×100", "2.1", "2.2"}, {"50×50", "3.1", ""}});
+  const struct {
+    const char* key;
+    const char* thickness;
+    const char* shownKey;
+    const char* shownThickness;
+    const char* result;
+  } cases[] = {
+      {"100x100", "4", "100x100", "4", "1.1"},  // a key written with x is found as typed
+      {"100×100", "5", "100×100", "5", "2.2"},
+      {"５０ × ５０", "４", "50×50", "4", "3.1"},  // full-width digits and blanks
+      {"50*50", " 4 ", "50×50", "4", "3.1"},
+      {"50x50", "5", "50x50", "5", ""},  // found, but the cell is empty: the text stays
+      {"60x60", "4", "60x60", "4", ""},  // nothing found: the typed text stays
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " / " + c.thickness);
+    LookupPanel p;
+    p.Build(t, "热轧等边角钢");
+    GridFocus f;
+    p.UserEdit(1, c.thickness, t, f);
+    p.UserEdit(0, c.key, t, f);
+    EXPECT_EQ(c.shownKey, p.Value(0));
+    EXPECT_EQ(c.result, p.Value(2));
+    if (*c.result) {
+      EXPECT_EQ(c.shownThickness, p.Value(1));
+    }
+  }
+}
+
 TEST(MatrixLookup, ExactKeyWinsWhereverItStands) {
   // Angles 36 x 4 come before 6 x 4 in the table: typing 6 must show the weight of size 6, not
   // of 36, and typing 3 (no exact key) shows 36's weight next to "36", never next to "3".

@@ -1,4 +1,6 @@
-#include "half_width.h"
+#include "typed_text.h"
+
+#include <algorithm>
 
 namespace steelfolio {
 
@@ -24,6 +26,35 @@ std::string HalfWidth(const std::string& text) {
     }
   }
   return out;
+}
+
+std::string WithoutBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' && c != '\t') out += c;
+  }
+  return out;
+}
+
+std::string WithTimesSign(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 4);
+  for (char c : text) {
+    if (c == 'x' || c == 'X' || c == '*')
+      out += "×";
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::vector<std::string> KeyReadings(const std::string& typed) {
+  const std::string plain = WithoutBlanks(HalfWidth(typed));
+  std::vector<std::string> readings;
+  for (const std::string& reading : {plain, WithTimesSign(plain)})
+    if (reading != typed && std::find(readings.begin(), readings.end(), reading) == readings.end())
+      readings.push_back(reading);
+  return readings;
 }
 
 }  // namespace steelfolio
