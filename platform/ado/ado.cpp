@@ -329,12 +329,12 @@ void _Connection::OpenImpl(const std::basic_string<Ch>& cs, const std::basic_str
     _com_issue_error(hr);
   };
   std::vector<uint8_t> image;
-  if (!ReadFile(FsName(settings.dataSource), image)) fail(E_FAIL, "the file can not be read");
+  if (!ReadFile(FsName(settings.dataSource), image)) fail(E_FAIL, "the file cannot be read");
   ado_internal::JetHeader header;
   if (!ado_internal::ParseJetHeader(image.data(), image.size(), header))
     fail(E_FAIL, "the file is not an Access database");
   if (header.format == ado_internal::DbFormat::ace && !ace)
-    fail(E_FAIL, "the Jet provider can not read ACE files");
+    fail(E_FAIL, "the Jet provider cannot read ACE files");
 
   const std::wstring dbPassword = Wide(settings.dbPassword);
   // A database password, when the file has one, must match exactly; a file without one opens
@@ -342,7 +342,7 @@ void _Connection::OpenImpl(const std::basic_string<Ch>& cs, const std::basic_str
   if (!header.password.empty() && header.password != dbPassword)
     fail(DB_SEC_E_AUTH_FAILED, "the database password is wrong");
   if (HRESULT hr = PrepareImage(header, dbPassword, image); FAILED(hr))
-    fail(hr, hr == DB_SEC_E_AUTH_FAILED ? "the database password is wrong" : "the file can not be decrypted");
+    fail(hr, hr == DB_SEC_E_AUTH_FAILED ? "the database password is wrong" : "the file cannot be decrypted");
 
   std::string error;
   std::shared_ptr<const ado_internal::MdbFile> db = ado_internal::MdbFile::Open(std::move(image), error);

@@ -22,7 +22,7 @@ bool FindRow(PageSource& pages, uint32_t pointer, const uint8_t*& row, size_t& s
   }
   const uint8_t* page = pages.Page(pageNo);
   if (!page) {
-    why = "page " + std::to_string(pageNo) + " of a long value can not be read";
+    why = "page " + std::to_string(pageNo) + " of a long value cannot be read";
     return false;
   }
   if (page[0] != 0x01) {

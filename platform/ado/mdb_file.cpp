@@ -285,7 +285,7 @@ class TableReader {
 
   bool Columns(std::vector<ColumnInfo>& out) {
     if (!mdb_read_columns(table_) || !table_->columns) {
-      error_ = "the columns of the table can not be read";
+      error_ = "the columns of the table cannot be read";
       return false;
     }
     const unsigned n = table_->columns->len;
@@ -364,7 +364,7 @@ class TableReader {
       const gint32 next = mdb_map_find_next(mdb_, table_->usage_map, table_->map_sz, from);
       if (next == 0) break;
       if (next < 0 || static_cast<guint32>(next) <= from)
-        return Damaged("the table's map of pages can not be read");
+        return Damaged("the table's map of pages cannot be read");
       if (static_cast<uint32_t>(next) >= pages_.pageCount)
         return Damaged("the table's map lists page " + std::to_string(next) +
                        ", which lies outside the file");
@@ -566,7 +566,7 @@ bool ReadCatalogue(MdbHandle* mdb, size_t fileSize, std::vector<std::unique_ptr<
   std::strcpy(entry.object_name, "MSysObjects");
   MdbTableDef* table = mdb_read_table(&entry);
   if (!table) {
-    why = "its definition can not be read";
+    why = "its definition cannot be read";
     return false;
   }
   bool ok = false;
@@ -619,7 +619,7 @@ std::unique_ptr<MdbFile> MdbFile::Open(std::vector<uint8_t> image, std::string& 
   }
   std::string why;
   if (!ReadCatalogue(impl->mdb, impl->image.size(), impl->tables, why)) {
-    error = WithLibmdbMessage("the file is damaged, its catalogue can not be read: " + why);
+    error = WithLibmdbMessage("the file is damaged, its catalogue cannot be read: " + why);
     return nullptr;
   }
   return std::unique_ptr<MdbFile>(new MdbFile(std::move(impl)));
@@ -643,7 +643,7 @@ MdbFile::ReadStatus MdbFile::ReadTable(const std::string& nameUtf8, RowSink& sin
   QuietLibmdb quiet;
   MdbTableDef* table = mdb_read_table(found);
   if (!table) {
-    error = WithLibmdbMessage("the definition of the table can not be read");
+    error = WithLibmdbMessage("the definition of the table cannot be read");
     return ReadStatus::damaged;
   }
   TableReader reader(impl_->mdb, table, impl_->image.size());

@@ -706,7 +706,7 @@ TEST(AdoDamaged, UnreadableCatalogueRefusesTheFileAndSaysWhy) {
     WriteBytes(dir / "cut.mdb", bytes);
     EXPECT_EQ(E_FAIL, TryOpen(Cs(kJet, dir / "cut.mdb")));
     const std::string why = kvplat::LastErrorText();
-    EXPECT_NE(why.find("the file is damaged, its catalogue can not be read: "), std::string::npos) << why;
+    EXPECT_NE(why.find("the file is damaged, its catalogue cannot be read: "), std::string::npos) << why;
     EXPECT_NE(why.find(c.says), std::string::npos) << why;
   }
 }
@@ -745,7 +745,7 @@ TEST(AdoDamaged, DamagedPageMapFailsTheQueryAndSaysWhy) {
          b[RowAt(b, map)] = 1;
          Put32(b, RowAt(b, map) + 1, pages + 2);
        },
-       "can not be read"},
+       "cannot be read"},
       {"map lists a page past the end", [&](auto& b) { Put32(b, RowAt(b, map) + 1, pages); },
        "lists page " + std::to_string(pages)},
   };
