@@ -59,6 +59,8 @@ class AdoSource final : public CatalogueSource {
 FieldText FieldValueText(const _variant_t& value) {
   if (value.vt == VT_EMPTY || value.vt == VT_NULL) return std::nullopt;
   if (value.vt == VT_BSTR) return Utf8Of(value.bstrVal);
+  // A long binary value (a picture, an OLE object) is marked, not shown as an empty cell.
+  if (value.vt == (VT_ARRAY | VT_UI1)) return std::string("[BLOB]");
   _variant_t text;
   if (FAILED(VariantChangeType(&text, &value, 0, VT_BSTR)) || text.vt != VT_BSTR) return std::string();
   return Utf8Of(text.bstrVal);

@@ -17,8 +17,8 @@ namespace steelfolio {
 // FieldValueText()
 // A field value as the views show it: null and empty are null; text goes to UTF-8 as it is (the
 // wide text, so nothing is lost to the ANSI code page); any other value is the automation layer's
-// text of it (VariantChangeType to text: an integer in decimal digits), or "" when it has none
-// (a byte array).
+// text of it (VariantChangeType to text: an integer in decimal digits); a byte array (a long
+// binary value) is "[BLOB]"; "" for a value the automation layer has no text for.
 FieldText FieldValueText(const _variant_t& value);
 
 // ReadRecordTable()

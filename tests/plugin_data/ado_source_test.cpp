@@ -63,12 +63,12 @@ TEST(FieldValueText, NullAndEmptyAreNullAndOtherValuesAreText) {
   EXPECT_EQ(std::nullopt, FieldValueText(_variant_t()));
   EXPECT_EQ("", FieldValueText(_variant_t(L"")));  // an empty text is a value
   EXPECT_EQ("2.5", FieldValueText(_variant_t(2.5)));
-  // A byte array has no text.
+  // A byte array (a long binary value) is marked, as the viewer always showed it.
   _variant_t bytes;
   bytes.vt = VT_ARRAY | VT_UI1;
   bytes.parray = SafeArrayCreateVector(VT_UI1, 0, 3);
   ASSERT_NE(nullptr, bytes.parray);
-  EXPECT_EQ("", FieldValueText(bytes));
+  EXPECT_EQ("[BLOB]", FieldValueText(bytes));
 }
 
 class CatalogueTables : public ::testing::Test {
