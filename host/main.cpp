@@ -6,7 +6,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,18 +13,9 @@
 #include <vector>
 
 #include "commands.h"
+#include "program_folder.h"
 
 namespace {
-
-// The program's folder as the file system names it, for dlopen (steelfolio::ProgramFolder gives the
-// libraries' narrow text, which differs for names outside ASCII).
-std::string ProgramFolder() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "./";
-  std::string exe(buf, static_cast<size_t>(n));
-  return exe.substr(0, exe.rfind('/') + 1);
-}
 
 // An environment variable that is set and not empty, or null.
 const char* Setting(const char* name) {
@@ -83,7 +73,10 @@ int main(int argc, char** argv) {
         x11 ? x11 : "", x11 && wayland ? " / " : "", wayland ? wayland : "");
     return 2;
   }
-  const std::string plugin = ProgramFolder() + "libSteelfolio100.so";
+  // dlopen takes the file-system name of the folder, not the libraries' narrow text of it.
+  std::string folder = steelfolio::FileSystemProgramFolder();
+  if (folder.empty()) folder = "./";
+  const std::string plugin = folder + "libSteelfolio100.so";
   void* module = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module) {
     std::fprintf(stderr, "steelfolio: cannot load %s: %s\n", plugin.c_str(), dlerror());

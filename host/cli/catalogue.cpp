@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include <kvlib/file.h>
 #include <kvplat/codepage.h>
@@ -38,15 +37,6 @@ std::string AnsiToUtf8(const std::string& ansi) {
   std::wstring wide;
   if (!kvplat::MultiByteToWide(kvplat::AnsiCodePage(), ansi, wide)) return ansi;
   return WideToUtf8(wide);
-}
-
-// The folder of the running program as the file system names it, in directory form; "" when it
-// cannot be read.
-std::string FileSystemProgramFolder() {
-  std::error_code failed;
-  const std::string exe = std::filesystem::read_symlink("/proc/self/exe", failed).string();
-  if (failed || exe.find('/') == std::string::npos) return {};
-  return exe.substr(0, exe.rfind('/') + 1);
 }
 
 // Why the file could not be opened, from a second attempt that keeps the provider's own account.
