@@ -2,16 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "size_table_builder.h"
+
 namespace steelfolio {
 namespace {
-
-SizeTable Table(std::vector<std::string> headings, std::vector<std::vector<std::string>> rows) {
-  SizeTable t;
-  t.fieldCount = static_cast<int>(headings.size()) + 1;
-  t.headings = std::move(headings);
-  t.rows = std::move(rows);
-  return t;
-}
 
 // A flat-bar cross table: widths down, thicknesses across. Width 10 comes before 100 and 100
 // before 1000, so a key search by substring finds different rows than an exact one would.

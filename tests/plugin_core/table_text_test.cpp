@@ -2,16 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "size_table_builder.h"
+
 namespace steelfolio {
 namespace {
-
-SizeTable Table(std::vector<std::string> headings, std::vector<std::vector<std::string>> rows) {
-  SizeTable t;
-  t.fieldCount = static_cast<int>(headings.size()) + 1;
-  t.headings = std::move(headings);
-  t.rows = std::move(rows);
-  return t;
-}
 
 TEST(TableText, NumbersAndNumberColumns) {
   for (const char* yes : {"0", "12", "0.24", "-1.5", "+3", ".5", "5."}) EXPECT_TRUE(IsNumberText(yes)) << yes;
